@@ -1,0 +1,20 @@
+// The report for a file that cannot be opened, created or erased, with the
+// table of DOS error reasons. Both programs print it the same way, except
+// that only the synchroniser adds the "Code" line for a code the table lacks.
+#pragma once
+
+#include <string_view>
+
+class Screen;
+
+// The reason text for a DOS error code; the fallback text when the table
+// has no row for it.
+std::string_view DosErrorReason(int dos_code);
+bool DosErrorReasonKnown(int dos_code);
+
+enum class UnknownCodeLine { kShow, kOmit };
+
+// Writes, from the cursor: a line end, "Error accessing : <path>", an empty
+// line and "Reason : <reason>".
+void WriteFileErrorReport(Screen& screen, int dos_code, std::string_view path,
+                          UnknownCodeLine unknown_code_line);

@@ -1,0 +1,17 @@
+// How a run ends before its last step. The programs throw these and their
+// top level turns them into the exit status, so that every way out passes
+// through one place that restores the terminal and shows the screen.
+#pragma once
+
+#include "platform/fatal_io_error.h"
+
+class Screen;
+
+// A stop the program reports itself (usage, file-error report, refusal):
+// the screen says why.
+struct ProgramStop {
+  int exit_status = 0;
+};
+
+// The short report of a fatal I/O error, from the cursor on.
+void WriteFatalIoReport(Screen& screen, const FatalIoError& error);

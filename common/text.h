@@ -1,0 +1,21 @@
+// Small text helpers shared by both programs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Only the letters a to z change: CP437 high bytes stay as they are.
+char UpperAscii(char c);
+std::string UpperAscii(std::string_view text);
+
+// A blank is the space, and the tab where the caller says so.
+inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The first n characters of a text, for a screen line.
+std::string CutForDisplay(std::string_view text, size_t n);
+
+// Removes the spaces (not tabs) at both ends.
+std::string TrimBlanks(std::string_view text);
+
+std::string Decimal(int64_t value);

@@ -1,0 +1,231 @@
+#include "platform/fakes.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/snapshot.h"
+
+std::optional<int> ScriptedKeyboard::Poll() {
+  ++polls_;
+  auto it = at_poll_.find(polls_);
+  if (it == at_poll_.end()) return std::nullopt;
+  return it->second;
+}
+
+int ScriptedKeyboard::Wait() {
+  if (before_wait) before_wait();
+  if (for_wait_.empty()) return kNoMoreKeys;
+  int key = for_wait_.front();
+  for_wait_.pop_front();
+  return key;
+}
+
+class MemoryReadHandle : public ReadHandle {
+ public:
+  MemoryReadHandle(MemoryFileSystem* fs, std::shared_ptr<MemoryFileSystem::Node> node)
+      : fs_(fs), node_(std::move(node)) {}
+  long Read(char* buffer, size_t size) override {
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kRead)) return -error;
+    size_t n = std::min(size, node_->bytes.size() - std::min(position_, node_->bytes.size()));
+    std::memcpy(buffer, node_->bytes.data() + position_, n);
+    position_ += n;
+    return static_cast<long>(n);
+  }
+  int Rewind() override {
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kRewind)) return error;
+    position_ = 0;
+    return 0;
+  }
+  int Close() override { return fs_->Tick(MemoryFileSystem::Operation::kClose); }
+
+ private:
+  MemoryFileSystem* fs_;
+  std::shared_ptr<MemoryFileSystem::Node> node_;
+  size_t position_ = 0;
+};
+
+class MemoryWriteHandle : public WriteHandle {
+ public:
+  MemoryWriteHandle(MemoryFileSystem* fs, std::shared_ptr<MemoryFileSystem::Node> node)
+      : fs_(fs), node_(std::move(node)) {}
+  long Write(const char* data, size_t size) override {
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kWrite)) return -error;
+    if (fs_->write_limit() != 0) size = std::min(size, fs_->write_limit());
+    node_->bytes.append(data, size);
+    return static_cast<long>(size);
+  }
+  int Close() override { return fs_->Tick(MemoryFileSystem::Operation::kClose); }
+
+ private:
+  MemoryFileSystem* fs_;
+  std::shared_ptr<MemoryFileSystem::Node> node_;
+};
+
+MemoryFileSystem::MemoryFileSystem() {
+  directories_.insert("");  // the current directory
+  directories_.insert("/tmp");
+}
+
+void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes) {
+  files_[path] = std::make_shared<Node>(Node{bytes, next_inode_++});
+}
+
+void MemoryFileSystem::AddDirectory(const std::string& path) { directories_.insert(path); }
+
+void MemoryFileSystem::Link(const std::string& existing, const std::string& new_name) {
+  files_[new_name] = files_.at(existing);
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) const { return files_.count(path) != 0; }
+
+std::string MemoryFileSystem::Contents(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? std::string() : it->second->bytes;
+}
+
+std::vector<std::string> MemoryFileSystem::Files() const {
+  std::vector<std::string> names;
+  for (const auto& [name, node] : files_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> MemoryFileSystem::Directories() const {
+  return std::vector<std::string>(directories_.begin(), directories_.end());
+}
+
+void MemoryFileSystem::FailAt(Operation operation, int count, int error) {
+  failures_[{operation, counts_[operation] + count}] = error;
+}
+
+int MemoryFileSystem::Count(Operation operation) const {
+  auto it = counts_.find(operation);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+int MemoryFileSystem::Tick(Operation operation) {
+  int number = ++counts_[operation];
+  auto it = failures_.find({operation, number});
+  return it == failures_.end() ? 0 : it->second;
+}
+
+bool MemoryFileSystem::DirectoryOfExists(const std::string& path) const {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
+  if (slash == 0) return true;  // the root
+  return directories_.count(dir) != 0;
+}
+
+namespace {
+bool Fail(FileFailure* failure, int error, int dos_code) {
+  if (failure != nullptr) *failure = FileFailure{error, dos_code};
+  return false;
+}
+}  // namespace
+
+std::unique_ptr<ReadHandle> MemoryFileSystem::OpenForReading(const std::string& path,
+                                                             FileFailure* failure) {
+  if (int error = Tick(Operation::kOpen)) {
+    Fail(failure, error, 5);
+    return nullptr;
+  }
+  if (directories_.count(path) != 0) {
+    Fail(failure, EISDIR, 5);
+    return nullptr;
+  }
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    Fail(failure, ENOENT, DirectoryOfExists(path) ? 2 : 3);
+    return nullptr;
+  }
+  return std::make_unique<MemoryReadHandle>(this, it->second);
+}
+
+std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, bool exclusive,
+                                                      FileFailure* failure) {
+  if (int error = Tick(Operation::kCreate)) {
+    Fail(failure, error, 5);
+    return nullptr;
+  }
+  if (!DirectoryOfExists(path)) {
+    Fail(failure, ENOENT, 3);
+    return nullptr;
+  }
+  if (directories_.count(path) != 0) {
+    Fail(failure, EISDIR, 5);
+    return nullptr;
+  }
+  auto it = files_.find(path);
+  if (it != files_.end()) {
+    if (exclusive) {
+      Fail(failure, EEXIST, 80);
+      return nullptr;
+    }
+    it->second->bytes.clear();
+    return std::make_unique<MemoryWriteHandle>(this, it->second);
+  }
+  AddFile(path, "");
+  return std::make_unique<MemoryWriteHandle>(this, files_[path]);
+}
+
+std::unique_ptr<WriteHandle> MemoryFileSystem::CreateForWriting(const std::string& path,
+                                                                FileFailure* failure) {
+  return Create(path, false, failure);
+}
+
+std::unique_ptr<WriteHandle> MemoryFileSystem::CreateExclusive(const std::string& path,
+                                                               FileFailure* failure) {
+  return Create(path, true, failure);
+}
+
+bool MemoryFileSystem::Erase(const std::string& path, FileFailure* failure) {
+  if (int error = Tick(Operation::kErase)) return Fail(failure, error, 5);
+  if (files_.erase(path) == 0) return Fail(failure, ENOENT, 2);
+  return true;
+}
+
+std::optional<std::string> MemoryFileSystem::MakePrivateDirectory(const std::string& parent,
+                                                                  const std::string& prefix,
+                                                                  FileFailure* failure) {
+  if (int error = Tick(Operation::kMakeDir)) {
+    Fail(failure, error, 5);
+    return std::nullopt;
+  }
+  std::string dir = parent;
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  if (directories_.count(dir) == 0) {
+    Fail(failure, ENOENT, 3);
+    return std::nullopt;
+  }
+  std::string made = parent + prefix + std::to_string(next_directory_++);
+  directories_.insert(made);
+  return made;
+}
+
+bool MemoryFileSystem::RemoveDirectory(const std::string& path, FileFailure* failure) {
+  if (int error = Tick(Operation::kRemoveDir)) return Fail(failure, error, 5);
+  for (const auto& [name, node] : files_)
+    if (name.rfind(path + "/", 0) == 0) return Fail(failure, ENOTEMPTY, 5);
+  if (directories_.erase(path) == 0) return Fail(failure, ENOENT, 3);
+  return true;
+}
+
+std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) {
+  auto it = files_.find(path);
+  if (it == files_.end()) return std::nullopt;
+  return FileIdentity{1, it->second->inode};
+}
+
+FakePlatform::FakePlatform(int rows)
+    : screen(rows),
+      platform{screen, keyboard, sound, sound, files, cleanup,
+               [this](const std::string& name) -> std::optional<std::string> {
+                 auto it = environment.find(name);
+                 if (it == environment.end()) return std::nullopt;
+                 return it->second;
+               },
+               [this](size_t wanted) { return std::min(wanted, largest_block); }} {
+  environment["TEMP"] = "/tmp";
+}
+
+std::string FakePlatform::Snapshot() const { return SnapshotText(screen); }

@@ -1,0 +1,131 @@
+// Fakes of the platform for tests: a scripted keyboard, a speaker and clock
+// that record, a file system in memory that can be made to fail, and a
+// Platform that bundles them with a screen model.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+
+// Keys waiting at given polls (counted from 1), and keys for blocking reads.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  void KeyAtPoll(int poll_number, int key) { at_poll_[poll_number] = key; }
+  void KeyForWait(int key) { for_wait_.push_back(key); }
+  int Polls() const { return polls_; }
+  // Called when a blocking read starts, to look at the screen then.
+  std::function<void()> before_wait;
+
+  std::optional<int> Poll() override;
+  int Wait() override;
+
+ private:
+  std::map<int, int> at_poll_;
+  std::deque<int> for_wait_;
+  int polls_ = 0;
+};
+
+// Tones and waits in the order they came: "tone 777", "stop", "sleep 777".
+class SoundLog : public Speaker, public Clock {
+ public:
+  void StartTone(int hertz) override { events.push_back("tone " + std::to_string(hertz)); }
+  void StopTone() override { events.push_back("stop"); }
+  void Sleep(int milliseconds) override { events.push_back("sleep " + std::to_string(milliseconds)); }
+  std::vector<std::string> events;
+};
+
+class CleanupLog : public InterruptCleanup {
+ public:
+  void RemoveOnInterrupt(const std::string& path, bool) override { registered.insert(path); }
+  void Forget(const std::string& path) override { registered.erase(path); }
+  std::set<std::string> registered;
+};
+
+// Files and directories in memory. Paths are plain texts; a directory is
+// named without a trailing '/'. Every operation can be made to fail.
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum class Operation { kOpen, kCreate, kRead, kRewind, kWrite, kClose, kErase, kMakeDir, kRemoveDir };
+
+  MemoryFileSystem();
+
+  void AddFile(const std::string& path, const std::string& bytes);
+  void AddDirectory(const std::string& path);
+  // A second name for the same file.
+  void Link(const std::string& existing, const std::string& new_name);
+  bool Exists(const std::string& path) const;
+  std::string Contents(const std::string& path) const;
+  std::vector<std::string> Files() const;
+  std::vector<std::string> Directories() const;
+
+  // The next `count`th operation of this kind (1 = the very next) fails
+  // with `error`.
+  void FailAt(Operation operation, int count, int error);
+  // Writes take at most this many bytes at a time (0: no limit).
+  void LimitWrites(size_t bytes) { write_limit_ = bytes; }
+  int Count(Operation operation) const;
+
+  std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
+                                             FileFailure* failure) override;
+  std::unique_ptr<WriteHandle> CreateForWriting(const std::string& path,
+                                                FileFailure* failure) override;
+  std::unique_ptr<WriteHandle> CreateExclusive(const std::string& path,
+                                               FileFailure* failure) override;
+  bool Erase(const std::string& path, FileFailure* failure) override;
+  std::optional<std::string> MakePrivateDirectory(const std::string& parent,
+                                                  const std::string& prefix,
+                                                  FileFailure* failure) override;
+  bool RemoveDirectory(const std::string& path, FileFailure* failure) override;
+  std::optional<FileIdentity> Identify(const std::string& path) override;
+
+  // Used by the handles.
+  int Tick(Operation operation);  // 0, or the error injected for this one
+  size_t write_limit() const { return write_limit_; }
+
+ private:
+  struct Node {
+    std::string bytes;
+    uint64_t inode;
+  };
+  std::unique_ptr<WriteHandle> Create(const std::string& path, bool exclusive,
+                                      FileFailure* failure);
+  bool DirectoryOfExists(const std::string& path) const;
+
+  std::map<std::string, std::shared_ptr<Node>> files_;
+  std::set<std::string> directories_;
+  std::map<Operation, int> counts_;
+  std::map<std::pair<Operation, int>, int> failures_;
+  size_t write_limit_ = 0;
+  uint64_t next_inode_ = 1;
+  int next_directory_ = 1;
+
+  friend class MemoryReadHandle;
+  friend class MemoryWriteHandle;
+};
+
+struct FakePlatform {
+  explicit FakePlatform(int rows = 25);
+
+  Screen screen;
+  ScriptedKeyboard keyboard;
+  SoundLog sound;
+  MemoryFileSystem files;
+  CleanupLog cleanup;
+  std::map<std::string, std::string> environment;
+  size_t largest_block = 1 << 20;
+  Platform platform;
+
+  // Rows 1..25 of the screen as the plain-mode log shows them.
+  std::string Snapshot() const;
+};

@@ -1,0 +1,263 @@
+#include "platform/host_platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/keyboards.h"
+#include "platform/posix_file_system.h"
+#include "platform/screen.h"
+#include "platform/snapshot.h"
+#include "platform/sound.h"
+#include "platform/terminal_display.h"
+
+namespace {
+
+constexpr int kMinimumRows = 25;
+
+// State the signal handlers need; plain data, set before they are armed.
+struct SignalState {
+  static constexpr int kSlots = 16;
+  static constexpr int kPathMax = 4096;
+  volatile sig_atomic_t used[kSlots];
+  volatile sig_atomic_t is_directory[kSlots];
+  char paths[kSlots][kPathMax];
+  bool terminal_raw = false;
+  struct termios saved_terminal;
+  bool stdout_is_terminal = false;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t resumed = 0;
+};
+SignalState g_signals;
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void RestoreTerminal() {
+  if (g_signals.terminal_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_signals.saved_terminal);
+}
+
+void RemoveRegistered() {
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < SignalState::kSlots; ++i) {
+      if (!g_signals.used[i] || g_signals.is_directory[i] != pass) continue;
+      if (pass == 0)
+        ::unlink(g_signals.paths[i]);
+      else
+        ::rmdir(g_signals.paths[i]);
+    }
+}
+
+void OnTerminatingSignal(int sig) {
+  int saved_errno = errno;
+  RestoreTerminal();
+  RemoveRegistered();
+  if (g_signals.stdout_is_terminal) WriteAll(STDOUT_FILENO, "\r\n", 2);
+  errno = saved_errno;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+struct termios RawMode(struct termios mode) {
+  // Keys arrive one by one and unechoed; Ctrl-C still interrupts.
+  mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+void OnStop(int) {
+  int saved_errno = errno;
+  RestoreTerminal();
+  std::signal(SIGTSTP, SIG_DFL);
+  std::raise(SIGTSTP);
+  // Continued: raw again, and the terminal's contents are unknown.
+  std::signal(SIGTSTP, OnStop);
+  if (g_signals.terminal_raw) {
+    struct termios raw = RawMode(g_signals.saved_terminal);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  g_signals.resumed = 1;
+  errno = saved_errno;
+}
+
+void OnResize(int) { g_signals.resized = 1; }
+
+bool TerminalSize(int* columns, int* rows) {
+  struct winsize size;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return false;
+  *columns = size.ws_col;
+  *rows = size.ws_row;
+  return true;
+}
+
+class HostSpeaker : public Speaker {
+ public:
+  void StartTone(int) override {
+    if (g_signals.stdout_is_terminal) WriteAll(STDOUT_FILENO, "\a", 1);
+  }
+  void StopTone() override {}
+};
+
+class HostClock : public Clock {
+ public:
+  void Sleep(int milliseconds) override {
+    struct timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+  }
+};
+
+class HostCleanup : public InterruptCleanup {
+ public:
+  void RemoveOnInterrupt(const std::string& path, bool is_directory) override {
+    if (path.size() >= SignalState::kPathMax) return;
+    for (int i = 0; i < SignalState::kSlots; ++i) {
+      if (g_signals.used[i]) continue;
+      std::memcpy(g_signals.paths[i], path.c_str(), path.size() + 1);
+      g_signals.is_directory[i] = is_directory ? 1 : 0;
+      g_signals.used[i] = 1;
+      return;
+    }
+  }
+  void Forget(const std::string& path) override {
+    for (int i = 0; i < SignalState::kSlots; ++i)
+      if (g_signals.used[i] && path == g_signals.paths[i]) g_signals.used[i] = 0;
+  }
+};
+
+// A terminal display that also notices resizes and resumes.
+class HostTerminalDisplay : public TerminalDisplay {
+ public:
+  using TerminalDisplay::TerminalDisplay;
+  void Changed(const Screen& screen) override {
+    CheckSignals();
+    TerminalDisplay::Changed(screen);
+  }
+  void Refresh(const Screen& screen) override {
+    CheckSignals();
+    TerminalDisplay::Refresh(screen);
+  }
+
+ private:
+  void CheckSignals() {
+    if (g_signals.resized) {
+      g_signals.resized = 0;
+      int columns, rows;
+      if (TerminalSize(&columns, &rows)) Resized(columns, rows);
+    }
+    if (g_signals.resumed) {
+      g_signals.resumed = 0;
+      Invalidate();
+    }
+  }
+};
+
+// Keeps standard output out of the display's way: it only takes the bytes
+// the display sends.
+void WriteToTerminal(const std::string& bytes) {
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+struct HostPlatform::Parts {
+  int rows = kPlainScreenRows;
+  std::unique_ptr<HostTerminalDisplay> terminal;
+  std::unique_ptr<Screen> screen;
+  std::unique_ptr<Keyboard> keyboard;
+  HostSpeaker speaker;
+  HostClock clock;
+  PosixFileSystem files;
+  HostCleanup cleanup;
+  std::unique_ptr<Platform> platform;
+  bool finished = false;
+};
+
+HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {
+  g_signals.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
+  if (g_signals.stdout_is_terminal) {
+    int columns = 80, rows = kMinimumRows;
+    if (!TerminalSize(&columns, &rows)) rows = kMinimumRows;
+    parts_->rows = std::max(rows, kMinimumRows);
+    parts_->terminal =
+        std::make_unique<HostTerminalDisplay>(WriteToTerminal, columns, std::min(rows, 4096));
+  }
+  parts_->screen = std::make_unique<Screen>(parts_->rows, parts_->terminal.get());
+
+  if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &g_signals.saved_terminal) == 0) {
+    struct termios raw = RawMode(g_signals.saved_terminal);
+    g_signals.terminal_raw = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  if (g_signals.terminal_raw)
+    parts_->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+  else
+    parts_->keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnTerminatingSignal);
+  if (g_signals.terminal_raw) std::signal(SIGTSTP, OnStop);
+  if (g_signals.stdout_is_terminal) std::signal(SIGWINCH, OnResize);
+
+  parts_->platform.reset(new Platform{
+      *parts_->screen, *parts_->keyboard, parts_->speaker, parts_->clock, parts_->files,
+      parts_->cleanup,
+      [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+      },
+      [](size_t wanted) {
+        // No free-block size to read on this host: try for the block, and
+        // look for the largest that can be had only when that fails.
+        auto can_have = [](size_t size) {
+          void* block = std::malloc(size);
+          std::free(block);
+          return block != nullptr;
+        };
+        if (can_have(wanted)) return wanted;
+        size_t low = 0, high = wanted - 1;
+        while (low < high) {
+          size_t size = high - (high - low) / 2;
+          if (can_have(size))
+            low = size;
+          else
+            high = size - 1;
+        }
+        return low;
+      }});
+}
+
+HostPlatform::~HostPlatform() {
+  if (!parts_->finished) RestoreTerminal();
+}
+
+int HostPlatform::ScreenRows() const { return parts_->rows; }
+
+Platform& HostPlatform::Get() { return *parts_->platform; }
+
+void HostPlatform::Finish() {
+  if (parts_->finished) return;
+  parts_->finished = true;
+  if (parts_->terminal) {
+    parts_->terminal->Finish(*parts_->screen);
+  } else {
+    std::string text = SnapshotText(*parts_->screen);
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
+  }
+  RestoreTerminal();
+}

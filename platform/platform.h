@@ -1,0 +1,41 @@
+// Everything a program touches outside itself, so that a run can be driven
+// entirely by fakes in tests.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+class Screen;
+class Keyboard;
+class Speaker;
+class Clock;
+class FileSystem;
+
+// What to remove when the run is interrupted (Ctrl-C, SIGTERM): the files
+// and directories of this run that must not outlive it.
+class InterruptCleanup {
+ public:
+  virtual ~InterruptCleanup() = default;
+  virtual void RemoveOnInterrupt(const std::string& path, bool is_directory) = 0;
+  virtual void Forget(const std::string& path) = 0;
+};
+
+struct Platform {
+  Screen& screen;
+  Keyboard& keyboard;
+  Speaker& speaker;
+  Clock& clock;
+  FileSystem& files;
+  InterruptCleanup& cleanup;
+  // The value of an environment variable, if it is set.
+  std::function<std::optional<std::string>(const std::string&)> environment;
+  // The largest block of memory that can be had, up to `wanted` bytes.
+  std::function<size_t(size_t wanted)> largest_block;
+};
+
+// Sounds a tone for a time and waits for it; the screen is shown first.
+void SoundTone(Platform& platform, int hertz, int milliseconds);
+// Waits for a key; the screen is shown first.
+int WaitForKey(Platform& platform);

@@ -1,0 +1,81 @@
+#include "platform/screen.h"
+
+Screen::Screen(int rows, Display* display)
+    : rows_(rows), display_(display),
+      cells_(static_cast<size_t>(rows), std::string(kColumns, ' ')),
+      bottom_(rows) {}
+
+void Screen::Changed() {
+  if (display_ != nullptr) display_->Changed(*this);
+}
+
+void Screen::Refresh() {
+  if (display_ != nullptr) display_->Refresh(*this);
+}
+
+void Screen::SetWindow(int top, int bottom) {
+  if (top < 1 || bottom > rows_ || top > bottom) return;
+  top_ = top;
+  bottom_ = bottom;
+  column_ = 1;
+  row_ = top;
+  Changed();
+}
+
+void Screen::Clear() {
+  for (int r = top_; r <= bottom_; ++r) cells_[r - 1].assign(kColumns, ' ');
+  column_ = 1;
+  row_ = top_;
+  Changed();
+}
+
+void Screen::MoveTo(int column, int row) {
+  int screen_row = top_ + row - 1;
+  if (column < 1 || column > kColumns || row < 1 || screen_row > bottom_) return;
+  column_ = column;
+  row_ = screen_row;
+  Changed();
+}
+
+void Screen::ClearToEndOfLine() {
+  if (column_ <= kColumns)
+    cells_[row_ - 1].replace(column_ - 1, kColumns - column_ + 1, kColumns - column_ + 1, ' ');
+  Changed();
+}
+
+void Screen::ScrollWindowUp() {
+  for (int r = top_; r < bottom_; ++r) cells_[r - 1].swap(cells_[r]);
+  cells_[bottom_ - 1].assign(kColumns, ' ');
+}
+
+void Screen::NewLine() {
+  column_ = 1;
+  if (row_ >= bottom_)
+    ScrollWindowUp();
+  else
+    ++row_;
+  Changed();
+}
+
+void Screen::Write(std::string_view text) {
+  for (char c : text) {
+    if (column_ > kColumns) {
+      // The wrap waits for the next character, so that a row of exactly 80
+      // characters followed by a line end takes one row, not two.
+      column_ = 1;
+      if (row_ >= bottom_)
+        ScrollWindowUp();
+      else
+        ++row_;
+    }
+    cells_[row_ - 1][column_ - 1] = c;
+    ++column_;
+  }
+  Changed();
+}
+
+std::string Screen::RowText(int row) const {
+  const std::string& cells = Row(row);
+  size_t end = cells.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : cells.substr(0, end + 1);
+}

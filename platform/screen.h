@@ -1,0 +1,73 @@
+// The text console as a model in memory: 80 columns by a number of rows,
+// code page 437 bytes in its cells, and an output window of whole rows that
+// scrolls. The programs only ever write to this model; a Display shows it
+// (on a terminal, or as a snapshot at the end of a run).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Screen;
+
+// Shows the model somewhere. Changed() is called after every change and may
+// skip frames; Refresh() must bring what is shown up to date now.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void Changed(const Screen& screen) = 0;
+  virtual void Refresh(const Screen& screen) = 0;
+};
+
+class Screen {
+ public:
+  static constexpr int kColumns = 80;
+
+  explicit Screen(int rows, Display* display = nullptr);
+
+  int Rows() const { return rows_; }
+
+  // Restricts output to screen rows top..bottom (full width) and puts the
+  // cursor at its top-left cell. A window that does not fit is ignored.
+  void SetWindow(int top, int bottom);
+  void SetFullWindow() { SetWindow(1, rows_); }
+  int WindowTop() const { return top_; }
+  int WindowBottom() const { return bottom_; }
+
+  // Clears the window and puts the cursor at its top-left cell.
+  void Clear();
+  // Column and row within the window; a position outside it is ignored.
+  void MoveTo(int column, int row);
+  void ClearToEndOfLine();
+  void Write(std::string_view text);
+  // Carriage return and line feed: column 1 of the next row, scrolling the
+  // window when the cursor is on its last row.
+  void NewLine();
+  void WriteLine(std::string_view text) {
+    Write(text);
+    NewLine();
+  }
+
+  // Brings the display up to date (before a wait, and at the end).
+  void Refresh();
+
+  // The 80 cells of a screen row (1-based, whole screen).
+  const std::string& Row(int row) const { return cells_[row - 1]; }
+  // The row with its trailing blanks removed.
+  std::string RowText(int row) const;
+  // Cursor position on the whole screen (1-based).
+  int CursorColumn() const { return column_; }
+  int CursorRow() const { return row_; }
+
+ private:
+  void Changed();
+  void ScrollWindowUp();
+
+  int rows_;
+  Display* display_;
+  std::vector<std::string> cells_;
+  int top_ = 1;
+  int bottom_ = 1;
+  int column_ = 1;  // kColumns + 1 means the next character wraps first
+  int row_ = 1;
+};

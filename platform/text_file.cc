@@ -1,0 +1,97 @@
+#include "platform/text_file.h"
+
+#include <cerrno>
+
+#include "platform/fatal_io_error.h"
+
+namespace {
+constexpr char kCtrlZ = 0x1A;
+}
+
+TextReader::TextReader(std::unique_ptr<ReadHandle> handle, std::string path,
+                       size_t buffer_size)
+    : handle_(std::move(handle)), path_(std::move(path)), buffer_(buffer_size, '\0') {}
+
+bool TextReader::Fill() {
+  if (position_ < filled_) return true;
+  if (end_of_file_ || handle_ == nullptr) return false;
+  long n = handle_->Read(buffer_.data(), buffer_.size());
+  if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "reading", path_);
+  position_ = 0;
+  filled_ = static_cast<size_t>(n);
+  if (n == 0) end_of_file_ = true;
+  return n > 0;
+}
+
+bool TextReader::AtEnd() { return !Fill() || buffer_[position_] == kCtrlZ; }
+
+void TextReader::ReadLine(std::string& line, size_t max_length) {
+  line.clear();
+  while (Fill()) {
+    // Take the run of ordinary characters in the buffer at once.
+    const char* begin = buffer_.data() + position_;
+    const char* end = buffer_.data() + filled_;
+    const char* p = begin;
+    while (p != end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    if (line.size() < max_length)
+      line.append(begin, std::min<size_t>(static_cast<size_t>(p - begin), max_length - line.size()));
+    position_ += static_cast<size_t>(p - begin);
+    if (p == end) continue;
+    char stop = *p;
+    if (stop == kCtrlZ) return;  // the text ends here; the Ctrl-Z stays unread
+    ++position_;
+    if (stop == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
+    return;
+  }
+}
+
+void TextReader::Rewind() {
+  if (handle_ == nullptr) return;
+  int error = handle_->Rewind();
+  if (error != 0) ThrowFatalIoError(error, "reading", path_);
+  position_ = filled_ = 0;
+  end_of_file_ = false;
+}
+
+void TextReader::Close() {
+  if (handle_ == nullptr) return;
+  int error = handle_->Close();
+  handle_.reset();
+  if (error != 0) ThrowFatalIoError(error, "closing", path_);
+}
+
+TextWriter::TextWriter(std::unique_ptr<WriteHandle> handle, std::string path,
+                       size_t buffer_size)
+    : handle_(std::move(handle)), path_(std::move(path)), capacity_(buffer_size) {
+  buffer_.reserve(capacity_);
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (buffer_.size() + text.size() > capacity_) Flush();
+  buffer_.append(text);
+  if (buffer_.size() > capacity_) Flush();
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextWriter::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    long n = handle_->Write(buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "writing", path_);
+    if (n == 0) ThrowFatalIoError(ENOSPC, "writing", path_);
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void TextWriter::Close() {
+  if (handle_ == nullptr) return;
+  Flush();
+  int error = handle_->Close();
+  handle_.reset();
+  if (error != 0) ThrowFatalIoError(error, "closing", path_);
+}

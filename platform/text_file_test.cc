@@ -1,0 +1,127 @@
+#include "platform/text_file.h"
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "platform/fakes.h"
+#include "platform/fatal_io_error.h"
+
+namespace {
+
+std::vector<std::string> AllLines(MemoryFileSystem& fs, const std::string& path, size_t max,
+                                  size_t buffer = kSmallTextBuffer) {
+  TextReader reader(fs.OpenForReading(path, nullptr), path, buffer);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine(max));
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class TextReaderLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(TextReaderLines, SplitsAsDosTextOnThisHost) {
+  MemoryFileSystem fs;
+  fs.AddFile("f", GetParam().bytes);
+  EXPECT_EQ(AllLines(fs, "f", 255), GetParam().lines);
+  // The same with a buffer so small that every line end straddles a refill.
+  EXPECT_EQ(AllLines(fs, "f", 255, 1), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextReaderLines,
+    testing::Values(
+        LineCase{"Empty", "", {}},
+        LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        LineCase{"LoneLf", "a\nb\n", {"a", "b"}},
+        LineCase{"LoneCr", "a\rb\r", {"a", "b"}},
+        LineCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        LineCase{"NoFinalLineEnd", "a\r\nlast", {"a", "last"}},
+        LineCase{"EmptyLines", "\r\n\r\nx\r\n", {"", "", "x"}},
+        LineCase{"CtrlZEndsText", "a\r\n\x1A" "after\r\n", {"a"}},
+        LineCase{"CtrlZInsideALine", "ab\x1A" "cd\r\n", {"ab"}},
+        LineCase{"NulIsACharacter", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST(TextReaderTest, CutsLongLinesAndSkipsTheirRest) {
+  MemoryFileSystem fs;
+  fs.AddFile("f", std::string(300, 'x') + "\r\nnext\r\n");
+  std::vector<std::string> lines = AllLines(fs, "f", 255, 7);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'x'));
+  EXPECT_EQ(lines[1], "next");
+}
+
+TEST(TextReaderTest, ReadingAtTheEndGivesAnEmptyLineAndRewindStartsAgain) {
+  MemoryFileSystem fs;
+  fs.AddFile("f", "one\r\n");
+  TextReader reader(fs.OpenForReading("f", nullptr), "f");
+  EXPECT_EQ(reader.ReadLine(255), "one");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(255), "");
+  reader.Rewind();
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(255), "one");
+}
+
+TEST(TextReaderTest, AReaderWithoutAFileIsAtItsEnd) {
+  TextReader reader;
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(255), "");
+  reader.Rewind();
+  reader.Close();
+}
+
+TEST(TextReaderTest, FailuresAreFatal) {
+  MemoryFileSystem fs;
+  fs.AddFile("f", "one\r\n");
+  TextReader reader(fs.OpenForReading("f", nullptr), "f");
+  fs.FailAt(MemoryFileSystem::Operation::kRead, 1, EIO);
+  try {
+    reader.AtEnd();
+    FAIL() << "no error";
+  } catch (const FatalIoError& error) {
+    EXPECT_EQ(error.error, EIO);
+    EXPECT_EQ(error.path, "f");
+  }
+  fs.FailAt(MemoryFileSystem::Operation::kRewind, 1, EBADF);
+  EXPECT_THROW(reader.Rewind(), FatalIoError);
+  fs.FailAt(MemoryFileSystem::Operation::kClose, 1, EIO);
+  EXPECT_THROW(reader.Close(), FatalIoError);
+}
+
+TEST(TextWriterTest, EndsEveryLineWithCrLfAndSurvivesShortWrites) {
+  MemoryFileSystem fs;
+  fs.LimitWrites(3);
+  TextWriter writer(fs.CreateForWriting("out", nullptr), "out", 4);
+  writer.WriteLine("first line");
+  writer.Write("a");
+  writer.WriteLine("");
+  writer.WriteLine("");
+  writer.Close();
+  EXPECT_EQ(fs.Contents("out"), "first line\r\na\r\n\r\n");
+}
+
+TEST(TextWriterTest, WriteAndCloseFailuresAreFatal) {
+  MemoryFileSystem fs;
+  TextWriter writer(fs.CreateForWriting("out", nullptr), "out");
+  writer.WriteLine("x");
+  fs.FailAt(MemoryFileSystem::Operation::kWrite, 1, ENOSPC);
+  try {
+    writer.Flush();
+    FAIL() << "no error";
+  } catch (const FatalIoError& error) {
+    EXPECT_EQ(error.error, ENOSPC);
+    EXPECT_EQ(error.operation, "writing");
+  }
+  TextWriter closing(fs.CreateForWriting("other", nullptr), "other");
+  fs.FailAt(MemoryFileSystem::Operation::kClose, 1, EIO);
+  EXPECT_THROW(closing.Close(), FatalIoError);
+}
+
+}  // namespace

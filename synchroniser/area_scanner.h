@@ -1,0 +1,33 @@
+// The EchoArea lines of SQUISH.CFG and SQAFIX.CFG: extracted into work
+// files, read back one entry at a time, split into tokens and looked up.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct Run;
+struct SquishArea;
+
+// Whether the line is an EchoArea line; if so, `rest` is the work-file
+// line made from it (the keyword and the character after it removed).
+bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest);
+
+// Copies the EchoArea lines of `source_path` into a new work file.
+void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path);
+
+// Splits a work-file line into Tag, Path, TypeFlag and AddressToken.
+void ParseEchoAreaEntry(std::string_view line, SquishArea& area);
+
+// Opens the Squish work file for reading, at its start.
+void OpenSquishWorkFile(Run& run);
+
+// Reads and splits the next entry; false at the end, after ESC, or when the
+// run is already aborted.
+bool ReadSquishEntry(Run& run);
+
+// Reads the Squish work file from its start for the first entry with this
+// (upper-case) tag.
+bool FindSquishArea(Run& run, const std::string& tag);
+
+// Takes a waiting key; ESC aborts the run. True when the run is aborted.
+bool PollForEscape(Run& run);

@@ -1,0 +1,161 @@
+#include "synchroniser/command_line.h"
+
+#include <optional>
+
+#include "common/text.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "synchroniser/console.h"
+#include "synchroniser/run_state.h"
+
+namespace {
+
+// A file option as given: the whole argument, its two prefix characters
+// included, until the checks after the loop.
+using FileOption = std::optional<std::string>;
+
+std::string BarePath(const FileOption& option) {
+  return option && option->size() > 2 ? option->substr(2) : std::string();
+}
+
+bool HasFileName(const FileOption& option) { return option && option->size() > 2; }
+
+// Opens a file only to prove that it can be read.
+void ProveReadable(Run& run, const std::string& path) {
+  FileFailure failure;
+  auto handle = run.platform.files.OpenForReading(path, &failure);
+  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, path);
+}
+
+void AskToGoOnWithoutControlFile(Run& run) {
+  Screen& screen = run.platform.screen;
+  screen.NewLine();
+  screen.WriteLine("No MSGAREA.CTL file specified!");
+  screen.NewLine();
+  screen.WriteLine("Tarnvel can continue without one if you wish to do so.");
+  screen.WriteLine("Continue anyway? (y/n)");
+  int key = WaitForKey(run.platform);
+  if (key != 'Y' && key != 'y') ShowUsageAndStop(run);
+  screen.WriteLine("Attempting to create MSGAREA.TRV in current directory.");
+  SoundTone(run.platform, 777, 777);
+  run.platform.clock.Sleep(1000);
+  run.state.NoControlFile = true;
+  ShowBanner(screen);
+}
+
+// The output may be none of the inputs: not by its text, and not by the
+// file it names (creating it would empty that input).
+bool OutputIsAnInput(Run& run, const std::vector<std::string>& inputs) {
+  const std::string& output = run.state.OutputPath;
+  std::optional<FileIdentity> output_identity = run.platform.files.Identify(output);
+  for (const std::string& input : inputs) {
+    if (input == output) return true;
+    if (!output_identity || input.empty()) continue;
+    std::optional<FileIdentity> input_identity = run.platform.files.Identify(input);
+    if (input_identity && *input_identity == *output_identity) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file) {
+  size_t slash = control_file_path.rfind('/');
+  if (no_control_file || slash == std::string::npos) return kDefaultOutputName;
+  return control_file_path.substr(0, slash + 1) + kDefaultOutputName;
+}
+
+void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
+  RunState& state = run.state;
+  FileOption control, output, sqafix, squish;
+
+  for (const std::string& argument : arguments) {
+    std::string word = UpperAscii(argument);
+    if (word == "-ALIGN") {
+      state.Mode = RunMode::Align;
+    } else if (word == "-DESC") {
+      state.Mode = RunMode::Desc;
+    } else if (word == "-KILL") {
+      state.Mode = RunMode::Kill;
+    } else if (word == "-PASS") {
+      state.IgnorePassThrough = true;
+    } else if (word.size() < 2) {
+      ShowUsageAndStop(run);
+    } else {
+      switch (word[1]) {
+        case 'B': {
+          if (state.EchoListCount == static_cast<int>(kMaxEchoLists)) break;
+          ++state.EchoListCount;
+          std::string path = argument.substr(2);
+          if (path.empty()) ShowUsageAndStop(run);
+          ProveReadable(run, path);
+          state.EchoListGiven = true;
+          state.EchoListPaths.push_back(path);
+          break;
+        }
+        case 'M': control = argument; break;
+        case 'O': output = argument; break;
+        case 'R': sqafix = argument; break;
+        case 'T': squish = argument; break;
+        default: ShowUsageAndStop(run);
+      }
+    }
+  }
+
+  if (state.Mode == RunMode::Desc && !state.EchoListGiven && !HasFileName(sqafix))
+    ShowUsageAndStop(run);
+  if (state.Mode != RunMode::Desc && !HasFileName(squish)) ShowUsageAndStop(run);
+  if (!HasFileName(control) && state.Mode != RunMode::Add) ShowUsageAndStop(run);
+  // An "O" without a name would leave nowhere to write.
+  if (output && !HasFileName(output)) ShowUsageAndStop(run);
+
+  if (!HasFileName(control)) AskToGoOnWithoutControlFile(run);
+
+  state.SqaFixCfgPath = BarePath(sqafix);
+
+  Screen& screen = run.platform.screen;
+  if (state.NoControlFile) {
+    // An empty control file, held in memory: nothing on disk is created.
+    state.ControlFilePath = control.value_or("");
+    run.control_file = TextReader();
+  } else {
+    state.ControlFilePath = BarePath(control);
+    FileFailure failure;
+    auto handle = run.platform.files.OpenForReading(state.ControlFilePath, &failure);
+    if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.ControlFilePath);
+    run.control_file = TextReader(std::move(handle), state.ControlFilePath, kLargeTextBuffer);
+  }
+  screen.NewLine();
+
+  if (state.Mode != RunMode::Desc) {
+    state.SquishCfgPath = BarePath(squish);
+    ProveReadable(run, state.SquishCfgPath);
+  }
+
+  state.OutputPath = output ? BarePath(output)
+                            : DefaultOutputPath(state.ControlFilePath, state.NoControlFile);
+
+  std::vector<std::string> inputs;
+  if (!state.NoControlFile) inputs.push_back(state.ControlFilePath);
+  if (state.Mode != RunMode::Desc) inputs.push_back(state.SquishCfgPath);
+  if (!state.SqaFixCfgPath.empty()) inputs.push_back(state.SqaFixCfgPath);
+  inputs.insert(inputs.end(), state.EchoListPaths.begin(), state.EchoListPaths.end());
+  if (OutputIsAnInput(run, inputs)) {
+    screen.WriteLine("Cannot have the same input and output file!!!");
+    ReleaseAndStop(run);
+  }
+
+  FileFailure failure;
+  auto handle = run.platform.files.CreateForWriting(state.OutputPath, &failure);
+  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
+  run.output_file = TextWriter(std::move(handle), state.OutputPath, kLargeTextBuffer);
+  run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, false);
+
+  if (!state.SqaFixCfgPath.empty()) {
+    ProveReadable(run, state.SqaFixCfgPath);
+    state.HaveSqaFix = true;
+  }
+}

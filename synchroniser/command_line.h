@@ -1,0 +1,17 @@
+// The synchroniser's command line: mode, switches, the input files proven
+// readable, the output file created.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Run;
+
+inline constexpr const char* kDefaultOutputName = "MSGAREA.TRV";
+
+// Returns only when the run can go ahead; otherwise the program has been
+// stopped with the usage screen or a report.
+void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments);
+
+// The output path when no "O" argument names one.
+std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file);

@@ -1,0 +1,266 @@
+#include "synchroniser/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "common/stop.h"
+#include "synchroniser/fake_board.h"
+#include "synchroniser/run_state.h"
+
+namespace {
+
+class CommandLineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    board.files.AddDirectory("/max");
+    board.files.AddFile("/max/MSGAREA.CTL", "");
+    board.files.AddFile("SQUISH.CFG", "");
+    board.files.AddFile("sqafix.cfg", "");
+    for (int i = 1; i <= 5; ++i) board.files.AddFile("list" + std::to_string(i), "");
+  }
+
+  // The state after the command line, or nothing when it stopped the run.
+  std::optional<RunState> Process(const std::vector<std::string>& arguments) {
+    ::Run run(board.platform);
+    try {
+      ProcessCommandLine(run, arguments);
+    } catch (const ProgramStop&) {
+      return std::nullopt;
+    }
+    return run.state;
+  }
+
+  std::string ScreenFromRow(int row) {
+    std::string text;
+    for (int r = row; r <= 25; ++r) text += board.screen.RowText(r) + "\n";
+    while (text.size() >= 2 && text.substr(text.size() - 2) == "\n\n") text.pop_back();
+    return text;
+  }
+
+  FakeBoard board;
+};
+
+TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-A"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "/ALIGN"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-ALIGNED"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-P"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-X"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "x"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-B"},
+      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-O"},
+      {"-M/max/MSGAREA.CTL"},
+      {"-M/max/MSGAREA.CTL", "-T"},
+      {"-Kill", "-TSQUISH.CFG"},
+      {"-Align", "-TSQUISH.CFG", "-M"},
+      {"-Desc", "-M/max/MSGAREA.CTL"},
+      {"-Desc", "-M/max/MSGAREA.CTL", "-R", "-TSQUISH.CFG"},
+  };
+  for (const auto& arguments : cases) {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/max");
+    fresh.files.AddFile("/max/MSGAREA.CTL", "");
+    fresh.files.AddFile("SQUISH.CFG", "");
+    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Snapshot(), UsageText()) << testing::PrintToString(arguments);
+    EXPECT_FALSE(fresh.files.Exists("/max/MSGAREA.TRV"));
+  }
+}
+
+TEST_F(CommandLineTest, SwitchesAreCaseBlindAndTheLastModeWins) {
+  const std::vector<std::pair<std::vector<std::string>, RunMode>> cases = {
+      {{"-align"}, RunMode::Align},         {{"-Align"}, RunMode::Align},
+      {{"-ALIGN"}, RunMode::Align},         {{"-kill"}, RunMode::Kill},
+      {{"-DESC", "-KILL"}, RunMode::Kill},  {{"-KILL", "-DESC"}, RunMode::Desc},
+      {{}, RunMode::Add},
+  };
+  for (const auto& [switches, mode] : cases) {
+    std::vector<std::string> arguments = switches;
+    arguments.insert(arguments.end(), {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1"});
+    std::optional<RunState> state = Process(arguments);
+    ASSERT_TRUE(state) << testing::PrintToString(switches);
+    EXPECT_EQ(state->Mode, mode) << testing::PrintToString(switches);
+  }
+  std::optional<RunState> state = Process({"-pass", "-TSQUISH.CFG", "-M/max/MSGAREA.CTL"});
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->IgnorePassThrough);
+}
+
+TEST_F(CommandLineTest, PathsKeepTheirCaseAndTheFirstCharacterIsNotExamined) {
+  std::optional<RunState> state =
+      Process({"/m/max/MSGAREA.CTL", "xtSQUISH.CFG", "-rsqafix.cfg", "-olower.out"});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->ControlFilePath, "/max/MSGAREA.CTL");
+  EXPECT_EQ(state->SquishCfgPath, "SQUISH.CFG");
+  EXPECT_EQ(state->SqaFixCfgPath, "sqafix.cfg");
+  EXPECT_TRUE(state->HaveSqaFix);
+  EXPECT_EQ(state->OutputPath, "lower.out");
+  EXPECT_TRUE(board.files.Exists("lower.out"));
+}
+
+TEST_F(CommandLineTest, TheDefaultOutputGoesBesideTheControlFile) {
+  EXPECT_EQ(DefaultOutputPath("/max/MSGAREA.CTL", false), "/max/MSGAREA.TRV");
+  EXPECT_EQ(DefaultOutputPath("msg/areas.ctl", false), "msg/MSGAREA.TRV");
+  EXPECT_EQ(DefaultOutputPath("MSGAREA.CTL", false), "MSGAREA.TRV");
+  EXPECT_EQ(DefaultOutputPath("", true), "MSGAREA.TRV");
+  std::optional<RunState> state = Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->OutputPath, "/max/MSGAREA.TRV");
+  EXPECT_TRUE(board.files.Exists("/max/MSGAREA.TRV"));
+}
+
+TEST_F(CommandLineTest, LastFileOptionWins) {
+  board.files.AddFile("other.ctl", "");
+  std::optional<RunState> state =
+      Process({"-Mnone.ctl", "-Mother.ctl", "-TSQUISH.CFG", "-Oa", "-Ob"});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->ControlFilePath, "other.ctl");
+  EXPECT_EQ(state->OutputPath, "b");
+  EXPECT_FALSE(board.files.Exists("a"));
+}
+
+TEST_F(CommandLineTest, FourEchoListsAreKeptAndAFifthIsNotLookedAt) {
+  std::optional<RunState> state =
+      Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1", "-Blist2", "-Blist3",
+               "-Blist4", "-Bdoes-not-exist"});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->EchoListCount, 4);
+  EXPECT_TRUE(state->EchoListGiven);
+  EXPECT_EQ(state->EchoListPaths,
+            (std::vector<std::string>{"list1", "list2", "list3", "list4"}));
+}
+
+TEST_F(CommandLineTest, LongEchoListPathsAreKeptWhole) {
+  std::string long_path = "/max/" + std::string(120, 'n') + ".na";
+  board.files.AddFile(long_path, "");
+  std::optional<RunState> state =
+      Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-B" + long_path});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->EchoListPaths, std::vector<std::string>{long_path});
+}
+
+TEST_F(CommandLineTest, AnEchoListThatCannotBeOpenedStopsBeforeLaterArguments) {
+  EXPECT_FALSE(Process({"-Bmissing.na", "-X"}));
+  EXPECT_EQ(ScreenFromRow(1), "\nError accessing : missing.na\n\nReason : File not found\n");
+}
+
+TEST_F(CommandLineTest, FileErrorsNameThePathAndLeaveTheOutputWhereCreated) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string path;
+    std::string reason;
+    bool output_left;
+  };
+  const Case cases[] = {
+      {{"-Mnone/MSGAREA.CTL", "-TSQUISH.CFG"}, "none/MSGAREA.CTL", "Path not found", false},
+      {{"-M/max/MSGAREA.CTL", "-Tnone.cfg"}, "none.cfg", "File not found", false},
+      {{"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Ono/such/out"}, "no/such/out", "Path not found",
+       false},
+      {{"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Rnone.cfg"}, "none.cfg", "File not found", true},
+      {{"-M/max", "-TSQUISH.CFG"}, "/max", "Access denied", false},
+  };
+  for (const Case& c : cases) {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/max");
+    fresh.files.AddFile("/max/MSGAREA.CTL", "");
+    fresh.files.AddFile("SQUISH.CFG", "");
+    EXPECT_EQ(fresh.Run(c.arguments), 0);
+    std::string expected = BannerText() + "Processing command line\n";
+    if (c.path != "/max/MSGAREA.CTL" && c.path != "none/MSGAREA.CTL" && c.path != "/max")
+      expected += "\n";  // the line end after the control file opened
+    expected += "\nError accessing : " + c.path + "\n\nReason : " + c.reason + "\n";
+    EXPECT_EQ(fresh.Snapshot(), expected) << c.path;
+    EXPECT_EQ(fresh.files.Exists("/max/MSGAREA.TRV"), c.output_left) << c.path;
+  }
+}
+
+TEST_F(CommandLineTest, TheOutputMayBeNoneOfTheInputs) {
+  board.files.Link("SQUISH.CFG", "/max/squish-link.cfg");
+  const std::vector<std::vector<std::string>> cases = {
+      {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-OSQUISH.CFG"},
+      {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-O/max/MSGAREA.CTL"},
+      {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Rsqafix.cfg", "-Osqafix.cfg"},
+      {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist2", "-Olist2"},
+      {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-O/max/squish-link.cfg"},
+  };
+  for (const auto& arguments : cases) {
+    std::string before = board.files.Contents("SQUISH.CFG");
+    board.screen.Clear();
+    EXPECT_FALSE(Process(arguments)) << testing::PrintToString(arguments);
+    EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n");
+    EXPECT_EQ(board.files.Contents("SQUISH.CFG"), before);
+  }
+  // In Update-Description mode SQUISH.CFG is no input at all.
+  board.files.AddFile("list1", "x");
+  EXPECT_TRUE(Process({"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-TSQUISH.CFG", "-Oelse"}));
+}
+
+TEST_F(CommandLineTest, UpdateDescriptionNeedsAnEchoListOrSqaFixButNoSquish) {
+  EXPECT_FALSE(Process({"-Desc", "-M/max/MSGAREA.CTL"}));
+  std::optional<RunState> state = Process({"-Desc", "-M/max/MSGAREA.CTL", "-Rsqafix.cfg"});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->SquishCfgPath, "");
+  state = Process({"-Desc", "-M/max/MSGAREA.CTL", "-Tmissing.cfg", "-Blist1"});
+  ASSERT_TRUE(state) << "the T argument is not opened in this mode";
+}
+
+TEST_F(CommandLineTest, WithoutAControlFileAddModeAsksAndGoesOnWithY) {
+  for (int key : {'y', 'Y'}) {
+    FakeBoard fresh;
+    fresh.files.AddFile("SQUISH.CFG", "");
+    fresh.keyboard.KeyForWait(key);
+    ::Run run(fresh.platform);
+    fresh.screen.MoveTo(1, 9);
+    fresh.screen.WriteLine("Processing command line");
+    ProcessCommandLine(run, {"-TSQUISH.CFG"});
+    EXPECT_TRUE(run.state.NoControlFile);
+    EXPECT_EQ(run.state.OutputPath, "MSGAREA.TRV");
+    EXPECT_TRUE(fresh.files.Exists("MSGAREA.TRV"));
+    EXPECT_FALSE(fresh.files.Exists("tmp.txt")) << "no scratch file in the current directory";
+    EXPECT_EQ(fresh.sound.events,
+              (std::vector<std::string>{"tone 777", "sleep 777", "stop", "sleep 1000"}));
+    // The log leaves out the empty row 8.
+    EXPECT_EQ(fresh.Snapshot() + "\n", BannerText()) << "the dialogue is cleared away";
+    EXPECT_TRUE(run.control_file.AtEnd());
+  }
+}
+
+TEST_F(CommandLineTest, TheDialogueShowsItsQuestionBelowTheStatusLine) {
+  board.files.AddFile("SQUISH.CFG", "");
+  std::string seen;
+  board.keyboard.before_wait = [&] {
+    for (int r = 9; r <= 14; ++r) seen += board.screen.RowText(r) + "\n";
+  };
+  board.keyboard.KeyForWait('n');
+  EXPECT_EQ(board.Run({"-TSQUISH.CFG"}), 0);
+  EXPECT_EQ(seen,
+            "Processing command line\n\nNo MSGAREA.CTL file specified!\n\n"
+            "Tarnvel can continue without one if you wish to do so.\n"
+            "Continue anyway? (y/n)\n");
+  EXPECT_EQ(board.Snapshot(), UsageText());
+}
+
+TEST_F(CommandLineTest, AnyOtherAnswerOrTheEndOfInputRefuses) {
+  for (int key : std::vector<int>{'n', 'x', Keyboard::kExtendedKey, Keyboard::kNoMoreKeys}) {
+    FakeBoard fresh;
+    fresh.files.AddFile("SQUISH.CFG", "");
+    if (key != Keyboard::kNoMoreKeys) fresh.keyboard.KeyForWait(key);
+    EXPECT_EQ(fresh.Run({"-TSQUISH.CFG"}), 0);
+    EXPECT_EQ(fresh.Snapshot(), UsageText()) << key;
+    EXPECT_TRUE(fresh.sound.events.empty());
+  }
+}
+
+TEST_F(CommandLineTest, OtherModesWithoutAControlFileGetNoDialogue) {
+  for (const char* mode : {"-Kill", "-Align", "-Desc"}) {
+    FakeBoard fresh;
+    fresh.files.AddFile("SQUISH.CFG", "");
+    fresh.files.AddFile("list1", "");
+    fresh.keyboard.KeyForWait('y');
+    EXPECT_EQ(fresh.Run({mode, "-TSQUISH.CFG", "-Blist1"}), 0);
+    EXPECT_EQ(fresh.Snapshot(), UsageText()) << mode;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "synchroniser/driver.h"
+
+#include "common/stop.h"
+#include "common/text.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+#include "synchroniser/area_scanner.h"
+#include "synchroniser/command_line.h"
+#include "synchroniser/console.h"
+#include "synchroniser/modes.h"
+#include "synchroniser/run_state.h"
+
+namespace {
+
+constexpr size_t kBlockRows = 150;
+
+// The 0xFE bytes are part of the names on disk.
+const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
+const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
+
+void RefuseForLackOfMemory(Screen& screen, size_t largest) {
+  screen.Clear();
+  screen.WriteLine("Not enough memory to run");
+  screen.NewLine();
+  screen.WriteLine("Maximum block available : " + Decimal(static_cast<int64_t>(largest)));
+  screen.WriteLine("Needed                  : " + Decimal(kHeapBlocksSize));
+}
+
+// TEMP, else TMPDIR, else /tmp; always ending in '/'.
+std::string ChooseWorkDir(Platform& platform) {
+  std::string dir;
+  for (const char* name : {"TEMP", "TMPDIR"}) {
+    std::optional<std::string> value = platform.environment(name);
+    if (value && !value->empty()) {
+      dir = *value;
+      break;
+    }
+  }
+  if (dir.empty()) dir = "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool SquishWorkFileInUse(const RunState& state) { return state.Mode != RunMode::Desc; }
+
+bool SqaFixWorkFileInUse(const RunState& state) {
+  return !state.SqaFixCfgPath.empty() && (state.Mode == RunMode::Add || state.Mode == RunMode::Desc);
+}
+
+// Overwrites a work file with a line of its own before erasing it, so that
+// nothing of a sysop's configuration is left in the work directory's free
+// blocks.
+void WipeFile(Run& run, const std::string& path) {
+  FileFailure failure;
+  auto handle = run.platform.files.CreateForWriting(path, &failure);
+  if (!handle) ThrowFatalIoError(failure.error, "wiping", path);
+  TextWriter writer(std::move(handle), path);
+  writer.WriteLine("This file not fit for human consumption");
+  writer.Close();
+  if (!run.platform.files.Erase(path, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
+  run.platform.cleanup.Forget(path);
+}
+
+void RemovePrivateDir(Run& run) {
+  FileFailure failure;
+  if (!run.platform.files.RemoveDirectory(run.private_dir, &failure))
+    ThrowFatalIoError(failure.error, "removing", run.private_dir);
+  run.platform.cleanup.Forget(run.private_dir);
+  run.private_dir.clear();
+}
+
+// After a fatal error: take away what is left of the temporary files, as
+// far as that still works, without reporting anything more.
+void RemoveTemporariesQuietly(Run& run) {
+  if (run.private_dir.empty()) return;
+  run.squish_work_file = TextReader();
+  for (const std::string& path : {run.squish_work_path, run.sqafix_work_path})
+    if (!path.empty()) run.platform.files.Erase(path, nullptr);
+  run.platform.files.RemoveDirectory(run.private_dir, nullptr);
+}
+
+void EraseOutput(Run& run) {
+  FileFailure failure;
+  if (!run.platform.files.Erase(run.state.OutputPath, &failure))
+    ThrowFatalIoError(failure.error, "erasing", run.state.OutputPath);
+}
+
+std::string Plural(Counter count) { return count > 1 ? "s" : ""; }
+
+void WriteSummary(Run& run) {
+  const RunState& state = run.state;
+  Screen& screen = run.platform.screen;
+  screen.WriteLine("Input Files :");
+  screen.WriteLine("Maximus MSGAREA.CTL  : " +
+                   (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
+  if (state.Mode != RunMode::Desc) screen.WriteLine("Squish SQUISH.CFG    : " + state.SquishCfgPath);
+  if (state.Mode == RunMode::Add || state.Mode == RunMode::Desc) {
+    if (state.HaveSqaFix) screen.WriteLine("SqaFix SQAFIX.CFG    : " + state.SqaFixCfgPath);
+    if (state.EchoListGiven) {
+      for (size_t i = 0; i < state.EchoListPaths.size() && i < 2; ++i) {
+        std::string line = "BACKBONE.NA-type     : " + state.EchoListPaths[i];
+        if (i == 1 && state.EchoListCount > 2) line += "  (more then two files were specified)";
+        screen.WriteLine(line);
+      }
+    }
+  }
+  screen.NewLine();
+  screen.WriteLine("Output file          : " + state.OutputPath);
+  screen.NewLine();
+  if (state.AreasChanged == 0) EraseOutput(run);
+  if (state.Mode == RunMode::Add) {
+    if (state.AreasChanged > 0) {
+      screen.WriteLine("Tarnvel added " + Decimal(state.AreasChanged) + " area" +
+                       Plural(state.AreasChanged) + " to " + state.OutputPath);
+      if (state.PassThroughSkipped > 0)
+        screen.WriteLine("Tarnvel skipped " + Decimal(state.PassThroughSkipped) +
+                         " passthrough area" + Plural(state.PassThroughSkipped));
+    }
+  } else if (state.AreasChanged == 0) {
+    screen.WriteLine("No areas changed, or no areas found.");
+  } else {
+    screen.WriteLine("Tarnvel altered " + Decimal(state.AreasChanged) + " area" +
+                     Plural(state.AreasChanged) + " in " + state.OutputPath);
+    if (state.WarningsGiven > 0)
+      screen.WriteLine("and gave " + Decimal(state.WarningsGiven) + " warning" +
+                       Plural(state.WarningsGiven) + ". Please see documentation!!!");
+  }
+  screen.NewLine();
+}
+
+void RunSteps(Run& run, const std::vector<std::string>& arguments) {
+  Platform& platform = run.platform;
+  Screen& screen = platform.screen;
+  RunState& state = run.state;
+
+  state.ScreenRows = ScreenRowCount(platform);
+  state.EchoListPaths.reserve(kMaxEchoLists);
+  run.BlockLines.reserve(kBlockRows);
+  ShowBanner(screen);
+  if (arguments.empty()) ShowUsageAndStop(run);
+  screen.MoveTo(1, 9);
+  screen.WriteLine("Processing command line");
+  ProcessCommandLine(run, arguments);
+  screen.MoveTo(1, 9);
+  screen.WriteLine("Processing files, please wait. Press ESC to abort");
+
+  // A directory of the run's own inside the work directory proves that it
+  // takes new files, and keeps the work files apart from other users' and
+  // other runs'.
+  state.WorkDir = ChooseWorkDir(platform);
+  FileFailure failure;
+  std::optional<std::string> dir =
+      platform.files.MakePrivateDirectory(state.WorkDir, "tarnvel.", &failure);
+  if (!dir) ReportFileErrorAndStop(run, failure.dos_code, state.WorkDir);
+  run.private_dir = *dir;
+  platform.cleanup.RemoveOnInterrupt(run.private_dir, true);
+
+  if (SquishWorkFileInUse(state)) {
+    run.squish_work_path = run.private_dir + "/" + kSquishWorkName;
+    ExtractEchoAreaLines(run, state.SquishCfgPath, run.squish_work_path);
+  }
+  if (SqaFixWorkFileInUse(state)) {
+    run.sqafix_work_path = run.private_dir + "/" + kSqaFixWorkName;
+    ExtractEchoAreaLines(run, state.SqaFixCfgPath, run.sqafix_work_path);
+  }
+  if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
+
+  switch (state.Mode) {
+    case RunMode::Add: ScanSquishAreas(run); break;
+    case RunMode::Align: AlignPaths(run); break;
+    case RunMode::Desc: UpdateDescriptions(run); break;
+    case RunMode::Kill: KillAreas(run); break;
+  }
+
+  screen.SetFullWindow();
+  ShowBanner(screen);
+  run.output_file.Close();
+  platform.cleanup.Forget(state.OutputPath);
+  run.control_file.Close();
+
+  if (SquishWorkFileInUse(state)) {
+    run.squish_work_file.Close();
+    WipeFile(run, run.squish_work_path);
+  }
+  if (SqaFixWorkFileInUse(state)) WipeFile(run, run.sqafix_work_path);
+  run.squish_work_path.clear();
+  run.sqafix_work_path.clear();
+  RemovePrivateDir(run);
+
+  if (!state.Aborted) WriteSummary(run);
+  if (state.BadEchoListTags > 0) {
+    screen.WriteLine("At least one BACKBONE.NA area is in error and may have affected the output.");
+    screen.WriteLine("Please check your files and correct the format.");
+  }
+  screen.NewLine();
+  if (state.Aborted) {
+    screen.WriteLine("Tarnvel was aborted by the user!");
+    screen.NewLine();
+    EraseOutput(run);
+  }
+  ReleaseAndStop(run);
+}
+
+}  // namespace
+
+int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments) {
+  size_t largest = platform.largest_block(kHeapBlocksSize);
+  if (largest < kHeapBlocksSize) {
+    RefuseForLackOfMemory(platform.screen, largest);
+    return 0;
+  }
+  Run run(platform);
+  try {
+    RunSteps(run, arguments);
+  } catch (const ProgramStop& stop) {
+    RemoveTemporariesQuietly(run);
+    return stop.exit_status;
+  } catch (const FatalIoError& error) {
+    RemoveTemporariesQuietly(run);
+    WriteFatalIoReport(platform.screen, error);
+    return error.error;
+  }
+  return 0;
+}

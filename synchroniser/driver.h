@@ -1,0 +1,12 @@
+// The synchroniser's main program: the order of a whole run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Platform;
+
+inline constexpr size_t kHeapBlocksSize = 15150;
+
+// Runs the synchroniser with these arguments; returns the exit status.
+int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments);

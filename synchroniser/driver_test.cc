@@ -1,0 +1,170 @@
+#include "synchroniser/driver.h"
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "synchroniser/fake_board.h"
+
+namespace {
+
+class DriverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    board.files.AddDirectory("/max");
+    board.files.AddFile("/max/MSGAREA.CTL", "");
+    board.files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+    board.files.AddFile("/max/SQAFIX.CFG", "");
+    for (int i = 1; i <= 4; ++i) board.files.AddFile("/max/list" + std::to_string(i), "");
+    inputs = board.files.Files();
+  }
+
+  // Only the inputs are left, and no directory but those there before.
+  void ExpectNothingLeftBehind() {
+    EXPECT_EQ(board.files.Files(), inputs);
+    EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+    EXPECT_TRUE(board.cleanup.registered.empty());
+  }
+
+  FakeBoard board;
+  std::vector<std::string> inputs;
+};
+
+TEST_F(DriverTest, NoArgumentsShowTheUsageAndTouchNoFile) {
+  EXPECT_EQ(board.Run({}), 0);
+  EXPECT_EQ(board.Snapshot(), UsageText());
+  EXPECT_EQ(board.files.Count(MemoryFileSystem::Operation::kOpen), 0);
+  EXPECT_EQ(board.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+}
+
+TEST_F(DriverTest, ARunThatChangesNothingShowsItsFilesAndErasesTheOutput) {
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-R/max/SQAFIX.CFG",
+                       "-B/max/list1", "-B/max/list2", "-B/max/list3", "-B/max/list4", "-Kill"}),
+            0);
+  EXPECT_EQ(board.Snapshot(), BannerText() +
+                                  "Input Files :\n"
+                                  "Maximus MSGAREA.CTL  : /max/MSGAREA.CTL\n"
+                                  "Squish SQUISH.CFG    : /max/SQUISH.CFG\n"
+                                  "\n"
+                                  "Output file          : /max/MSGAREA.TRV\n"
+                                  "\n"
+                                  "No areas changed, or no areas found.\n");
+  ExpectNothingLeftBehind();
+}
+
+TEST_F(DriverTest, TheSummaryListsAtMostTwoEchoLists) {
+  EXPECT_EQ(board.Run({"-Desc", "-M/max/MSGAREA.CTL", "-R/max/SQAFIX.CFG", "-B/max/list1",
+                       "-B/max/list2", "-B/max/list3", "-O/max/new.ctl"}),
+            0);
+  EXPECT_EQ(board.Snapshot(),
+            BannerText() +
+                "Input Files :\n"
+                "Maximus MSGAREA.CTL  : /max/MSGAREA.CTL\n"
+                "SqaFix SQAFIX.CFG    : /max/SQAFIX.CFG\n"
+                "BACKBONE.NA-type     : /max/list1\n"
+                "BACKBONE.NA-type     : /max/list2  (more then two files were specified)\n"
+                "\n"
+                "Output file          : /max/new.ctl\n"
+                "\n"
+                "No areas changed, or no areas found.\n");
+  ExpectNothingLeftBehind();
+}
+
+TEST_F(DriverTest, AddModeWithoutAControlFileSaysNoneSpecified) {
+  board.keyboard.KeyForWait('y');
+  board.files.AddFile("/max/empty.cfg", "");
+  inputs = board.files.Files();
+  EXPECT_EQ(board.Run({"-T/max/empty.cfg", "-B/max/list1"}), 0);
+  EXPECT_EQ(board.Snapshot(), BannerText() +
+                                  "Input Files :\n"
+                                  "Maximus MSGAREA.CTL  : None specified!\n"
+                                  "Squish SQUISH.CFG    : /max/empty.cfg\n"
+                                  "BACKBONE.NA-type     : /max/list1\n"
+                                  "\n"
+                                  "Output file          : MSGAREA.TRV\n");
+  ExpectNothingLeftBehind();
+}
+
+TEST_F(DriverTest, AMissingWorkDirectoryIsReportedWithATrailingSlash) {
+  board.environment["TEMP"] = "/no/such";
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
+  EXPECT_EQ(board.Snapshot(), BannerText() +
+                                  "Processing files, please wait. Press ESC to abort\n"
+                                  "\n"
+                                  "Error accessing : /no/such/\n"
+                                  "\n"
+                                  "Reason : Path not found\n");
+  EXPECT_TRUE(board.files.Exists("/max/MSGAREA.TRV")) << "the empty output stays";
+  EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "");
+}
+
+TEST_F(DriverTest, TheWorkDirectoryFallsBackToTmpdirThenTmp) {
+  const std::vector<std::pair<std::map<std::string, std::string>, std::string>> cases = {
+      {{{"TEMP", "/work"}}, "/work/"},
+      {{{"TEMP", "/work/"}}, "/work/"},
+      {{{"TEMP", ""}, {"TMPDIR", "/tmpdir"}}, "/tmpdir/"},
+      {{{"TMPDIR", "/tmpdir"}}, "/tmpdir/"},
+      {{}, "/tmp/"},
+  };
+  for (const auto& [environment, dir] : cases) {
+    FakeBoard fresh;
+    fresh.files.AddFile("SQUISH.CFG", "");
+    fresh.files.AddFile("MSGAREA.CTL", "");
+    fresh.environment = environment;
+    fresh.files.FailAt(MemoryFileSystem::Operation::kMakeDir, 1, EACCES);
+    EXPECT_EQ(fresh.Run({"-MMSGAREA.CTL", "-TSQUISH.CFG"}), 0);
+    EXPECT_EQ(fresh.screen.RowText(11), "Error accessing : " + dir);
+    EXPECT_EQ(fresh.screen.RowText(13), "Reason : Access denied");
+  }
+}
+
+TEST_F(DriverTest, TooLittleMemoryIsRefusedBeforeAnything) {
+  board.largest_block = 15149;
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
+  EXPECT_EQ(board.Snapshot(),
+            "Not enough memory to run\n"
+            "\n"
+            "Maximum block available : 15149\n"
+            "Needed                  : 15150\n");
+  EXPECT_FALSE(board.files.Exists("/max/MSGAREA.TRV"));
+}
+
+TEST_F(DriverTest, EscapeWhileExtractingAbortsTheRun) {
+  board.keyboard.KeyAtPoll(1, Keyboard::kEscape);
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-R/max/SQAFIX.CFG"}), 0);
+  EXPECT_EQ(board.Snapshot(), BannerText() + "\nTarnvel was aborted by the user!\n");
+  ExpectNothingLeftBehind();
+}
+
+TEST_F(DriverTest, OtherKeysDoNotAbort) {
+  board.keyboard.KeyAtPoll(1, 'x');
+  board.keyboard.KeyAtPoll(2, Keyboard::kExtendedKey);
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-Kill"}), 0);
+  EXPECT_EQ(board.screen.RowText(15), "No areas changed, or no areas found.");
+}
+
+TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
+  // The first writes go to the Squish work file; the output is closed last.
+  board.files.FailAt(MemoryFileSystem::Operation::kWrite, 1, ENOSPC);
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), ENOSPC);
+  std::string snapshot = board.Snapshot();
+  EXPECT_NE(snapshot.find("Fatal I/O error 28 writing /tmp/tarnvel."), std::string::npos)
+      << snapshot;
+  EXPECT_NE(snapshot.find("(No space left on device)"), std::string::npos);
+  EXPECT_EQ(snapshot.find("Input Files"), std::string::npos);
+  EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+}
+
+TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {
+  // Fail the first erase: it names the Squish work file, and by then the
+  // file holds only the wiping line.
+  board.files.FailAt(MemoryFileSystem::Operation::kErase, 1, EIO);
+  std::string wiped;
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), EIO);
+  std::string snapshot = board.Snapshot();
+  EXPECT_NE(snapshot.find("erasing /tmp/tarnvel.1/SqshTmp■.■■■"), std::string::npos) << snapshot;
+  EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}))
+      << "what is left is removed after the report";
+}
+
+}  // namespace

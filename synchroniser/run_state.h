@@ -1,0 +1,70 @@
+// The records of one run of the synchroniser.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/text_file.h"
+
+struct Platform;
+
+enum class RunMode { Add, Desc, Align, Kill };
+
+// Counters are wide: a hub with tens of thousands of areas must not wrap.
+using Counter = int64_t;
+
+inline constexpr size_t kMaxEchoLists = 4;
+inline constexpr size_t kMaxLineLength = 255;
+
+struct RunState {
+  RunMode Mode = RunMode::Add;
+  bool IgnorePassThrough = false;
+  std::vector<std::string> EchoListPaths;  // at most kMaxEchoLists, kept whole
+  int EchoListCount = 0;
+  bool EchoListGiven = false;
+  bool HaveSqaFix = false;
+  bool NoControlFile = false;
+  std::string ControlFilePath;
+  std::string SquishCfgPath;
+  std::string SqaFixCfgPath;
+  std::string OutputPath;
+  std::string WorkDir;
+  int ScreenRows = 25;
+  bool Aborted = false;
+  Counter AreasChanged = 0;
+  Counter PassThroughSkipped = 0;
+  Counter WarningsGiven = 0;
+  Counter BadEchoListTags = 0;
+};
+
+// The area in hand.
+struct SquishArea {
+  std::string Tag;
+  std::string Path;
+  std::string TypeFlag;
+  std::string AddressToken;
+  std::string Description;
+  std::string SqaFixDescription;
+  bool SqaFixDescriptionFound = false;
+};
+
+// A run: its state, the area in hand, and the files it holds.
+struct Run {
+  explicit Run(Platform& platform) : platform(platform) {}
+
+  Platform& platform;
+  RunState state;
+  SquishArea area;
+  // The rows of the area block that a rewrite mode holds.
+  std::vector<std::string> BlockLines;
+
+  TextReader control_file;
+  TextWriter output_file;
+  TextReader squish_work_file;
+
+  // The run's private directory inside WorkDir, and the work files in it.
+  std::string private_dir;
+  std::string squish_work_path;
+  std::string sqafix_work_path;
+};

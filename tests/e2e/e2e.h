@@ -1,0 +1,86 @@
+// Running the real programs on files in a scratch directory, and checking
+// that no input was harmed and no temporary file was left behind.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+std::string TarnvelBinary();
+
+struct ProgramResult {
+  int status = -1;       // exit status, or -1 when killed by a signal
+  int signal = 0;        // the signal that ended it, if any
+  std::string output;    // standard output
+  std::string errors;    // standard error
+};
+
+struct ProgramOptions {
+  std::string directory;                     // working directory
+  std::map<std::string, std::string> environment;  // the whole environment
+  std::string input;                         // standard input's bytes
+  int timeout_seconds = 60;
+};
+
+ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                         const ProgramOptions& options);
+
+// A directory of the test's own, removed with everything in it afterwards.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  void MakeDirectory(const std::string& name) const;
+  // Names of the entries directly inside `name` ("" for the directory itself).
+  std::vector<std::string> List(const std::string& name = "") const;
+
+ private:
+  std::string path_;
+};
+
+// Every file in a directory tree: its bytes and what stat says of it.
+class InputGuard {
+ public:
+  explicit InputGuard(const std::string& directory);
+  // Fails the test for every recorded file that changed or went missing,
+  // except the ones named (the run's output).
+  void ExpectUnchanged(const std::vector<std::string>& except = {}) const;
+
+ private:
+  struct Record {
+    std::string bytes;
+    struct stat info;
+  };
+  std::string directory_;
+  std::map<std::string, Record> files_;
+};
+
+// A board to run the synchroniser on: its files in `board`, its TEMP in
+// `temp`. Each run checks that the files present before it are unchanged
+// afterwards (the output excepted) and that TEMP is left empty.
+class BoardRun {
+ public:
+  BoardRun();
+  ScratchDir board;
+  ScratchDir temp;
+  std::map<std::string, std::string> environment;
+
+  // Runs tarnvel in the board directory. `output` names the file the run
+  // may write (relative to the board).
+  ProgramResult Tarnvel(const std::vector<std::string>& arguments,
+                        const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
+};
+
+// CR LF line ends for a text written with "\n".
+std::string Dos(const std::string& text);
