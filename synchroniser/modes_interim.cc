@@ -1,7 +1,6 @@
 // The modes do no work yet: each returns at once.
 #include "synchroniser/modes.h"
 
-void ScanSquishAreas(Run&) {}
 void UpdateDescriptions(Run&) {}
 void AlignPaths(Run&) {}
 void KillAreas(Run&) {}

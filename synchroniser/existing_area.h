@@ -1,0 +1,15 @@
+// Add mode's question for each Squish area: is it already in the area
+// control file (a TAG line names it), or is it a pass-through area to skip?
+#pragma once
+
+#include <string_view>
+
+struct Run;
+
+// Whether a line of the area control file is a TAG line for `tag` (upper
+// case): "TAG" in any case after any blanks and tabs, then the tag, blanks
+// and tabs inside it ignored and nothing after it.
+bool IsTagLineFor(std::string_view line, std::string_view tag);
+
+// True when the current Squish area must not be added.
+bool CheckExistingArea(Run& run);
