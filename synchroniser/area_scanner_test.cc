@@ -1,0 +1,125 @@
+#include "synchroniser/area_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "synchroniser/fake_board.h"
+#include "synchroniser/run_state.h"
+
+namespace {
+
+struct ExtractCase {
+  std::string line;
+  bool recognised;
+  std::string work_line;
+};
+
+TEST(ExtractEchoAreaLineTest, RecognisesTheKeywordAndDropsItWithTheNextCharacter) {
+  const ExtractCase cases[] = {
+      {"EchoArea FIDO.SYSOP D:\\MSG\\SYSOP -$ 1:234/5", true, "FIDO.SYSOP D:\\MSG\\SYSOP -$ 1:234/5"},
+      {"   echo area   fido.sysop d:\\msg\\sysop", true, "  fido.sysop d:\\msg\\sysop"},
+      {"\tE c h o A r e a\tTAG", true, "TAG"},
+      {"ECHOAREA,TAG PATH", true, "TAG PATH"},
+      {"EchoAreaList FOO", true, "ist FOO"},
+      {"EchoArea", true, ""},
+      {"EchoArea ", true, ""},
+      {";EchoArea FOO BAR", false, ""},
+      {"EchoAre", false, ""},
+      {"NetArea NETMAIL /msg/net", false, ""},
+      {"", false, ""},
+  };
+  for (const ExtractCase& c : cases) {
+    std::string_view rest;
+    EXPECT_EQ(ExtractEchoAreaLine(c.line, &rest), c.recognised) << c.line;
+    if (c.recognised) {
+      EXPECT_EQ(rest, c.work_line) << c.line;
+    }
+  }
+}
+
+struct SplitCase {
+  std::string line;
+  std::string tag, path, type_flag, address;
+};
+
+TEST(ParseEchoAreaEntryTest, SplitsIntoFourFields) {
+  const SplitCase cases[] = {
+      {"FIDO.SYSOP D:\\MSG\\SYSOP -$ 1:234/5", "FIDO.SYSOP", "D:\\MSG\\SYSOP", "-$", ""},
+      {"tag path -0 -p1:2/3 1:2/4", "TAG", "path", "-0", "-P1:2/3"},
+      {"tag path -$ 1:2/4 -P1:2/3 -P1:2/9 ", "TAG", "path", "-$", "-P1:2/3"},
+      // The end of the line completes the last token, as a blank would.
+      {"tag path -$ -P1:2/3", "TAG", "path", "-$", "-P1:2/3"},
+      {"FOO D:\\MSG\\FOO", "FOO", "D:\\MSG\\FOO", "", ""},
+      {"FOO D:\\MSG\\FOO -$", "FOO", "D:\\MSG\\FOO", "-$", ""},
+      {"  \t foo\t\t/var/spool/Fido/Foo  -$m  ", "FOO", "/var/spool/Fido/Foo", "-$M", ""},
+      {"lonely", "LONELY", "", "", ""},
+      {"", "", "", "", ""},
+      {"a b -p1:1/1 -p9:9/9", "A", "b", "-P1:1/1", "-P9:9/9"},
+      {"a b c -x -Pz", "A", "b", "C", "-PZ"},
+  };
+  for (const SplitCase& c : cases) {
+    SquishArea area;
+    area.Tag = area.Path = area.TypeFlag = area.AddressToken = "stale";
+    ParseEchoAreaEntry(c.line, area);
+    EXPECT_EQ(area.Tag, c.tag) << c.line;
+    EXPECT_EQ(area.Path, c.path) << c.line;
+    EXPECT_EQ(area.TypeFlag, c.type_flag) << c.line;
+    EXPECT_EQ(area.AddressToken, c.address) << c.line;
+  }
+}
+
+class SquishWorkFileTest : public testing::Test {
+ protected:
+  void Extract(const std::string& config) {
+    board.files.AddFile("SQUISH.CFG", config);
+    board.files.AddDirectory("/w");
+    run.squish_work_path = "/w/work";
+    ExtractEchoAreaLines(run, "SQUISH.CFG", run.squish_work_path);
+    OpenSquishWorkFile(run);
+  }
+  FakeBoard board;
+  ::Run run{board.platform};
+};
+
+TEST_F(SquishWorkFileTest, ExtractionWritesTheEntriesInOrderWithCrLf) {
+  Extract("; comment\r\nEchoArea ONE /m/one -$\r\n\r\nNetArea NET /m/net\nechoarea two /m/two\n");
+  EXPECT_EQ(board.files.Contents("/w/work"), "ONE /m/one -$\r\ntwo /m/two\r\n");
+  ASSERT_TRUE(ReadSquishEntry(run));
+  EXPECT_EQ(run.area.Tag, "ONE");
+  ASSERT_TRUE(ReadSquishEntry(run));
+  EXPECT_EQ(run.area.Tag, "TWO");
+  EXPECT_FALSE(ReadSquishEntry(run));
+}
+
+TEST_F(SquishWorkFileTest, FindTakesTheFirstEntryAndAnEmptyTagFindsNothing) {
+  Extract("EchoArea\r\nEchoArea A /first\r\nEchoArea B /b\r\nEchoArea A /second\r\n");
+  ASSERT_TRUE(FindSquishArea(run, "A"));
+  EXPECT_EQ(run.area.Path, "/first");
+  ASSERT_TRUE(FindSquishArea(run, "B"));
+  ASSERT_TRUE(FindSquishArea(run, "A")) << "every lookup starts from the top";
+  EXPECT_EQ(run.area.Path, "/first");
+  EXPECT_FALSE(FindSquishArea(run, "C"));
+  EXPECT_FALSE(FindSquishArea(run, "")) << "the empty first entry does not match";
+}
+
+TEST_F(SquishWorkFileTest, EscapeStopsTheReadingForGood) {
+  Extract("EchoArea A /a\r\nEchoArea B /b\r\n");
+  int polls = board.keyboard.Polls();
+  board.keyboard.KeyAtPoll(polls + 2, Keyboard::kEscape);
+  EXPECT_TRUE(ReadSquishEntry(run));
+  EXPECT_FALSE(ReadSquishEntry(run));
+  EXPECT_TRUE(run.state.Aborted);
+  int after = board.keyboard.Polls();
+  EXPECT_FALSE(ReadSquishEntry(run));
+  EXPECT_FALSE(FindSquishArea(run, "A"));
+  EXPECT_EQ(board.keyboard.Polls(), after) << "nothing more is polled or read";
+}
+
+TEST_F(SquishWorkFileTest, EscapeDuringExtractionKeepsTheLinesBeforeIt) {
+  board.keyboard.KeyAtPoll(2, Keyboard::kEscape);
+  Extract("EchoArea A /a\r\n; no poll here\r\nEchoArea B /b\r\nEchoArea C /c\r\n");
+  EXPECT_TRUE(run.state.Aborted);
+  EXPECT_EQ(board.files.Contents("/w/work"), "A /a\r\n");
+  EXPECT_EQ(board.keyboard.Polls(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "synchroniser/existing_area.h"
+
+#include <gtest/gtest.h>
+
+#include "synchroniser/fake_board.h"
+#include "synchroniser/run_state.h"
+
+namespace {
+
+TEST(IsTagLineForTest, ScansTheWayTheControlFileIsWritten) {
+  const std::pair<std::string, bool> cases[] = {
+      {"    Tag fido.sysop", true},
+      {"TAG FIDO.SYSOP", true},
+      {"\ttag\tFido.Sysop", true},
+      {"TagFIDO.SYSOP", true},
+      {"Tag FIDO . SYSOP", true},
+      {"Tag fido.sysop   ", true},
+      {"The Tag FIDO.SYSOP", true},
+      {"Tag FIDO.SYSOP ;the old one", false},
+      {"Tag FIDO.SYSOP OTHER", false},
+      {";Tag FIDO.SYSOP", false},
+      {"Style Squish", false},
+      {"Tag FIDO.SYSO", false},
+      {"Tag FIDO.SYSOPS", false},
+      {"Tag", false},
+      {"", false},
+      {"Ta", false},
+      {"TAGS FIDO.SYSOP", false},
+  };
+  for (const auto& [line, names] : cases) EXPECT_EQ(IsTagLineFor(line, "FIDO.SYSOP"), names) << line;
+}
+
+class CheckExistingAreaTest : public testing::Test {
+ protected:
+  bool Check(const std::string& tag, const std::string& type_flag, bool pass) {
+    run.area.Tag = tag;
+    run.area.TypeFlag = type_flag;
+    run.state.IgnorePassThrough = pass;
+    return CheckExistingArea(run);
+  }
+  void UseControlFile(const std::string& text) {
+    board.files.AddFile("ctl", text);
+    run.control_file = TextReader(board.files.OpenForReading("ctl", nullptr), "ctl");
+  }
+  FakeBoard board;
+  ::Run run{board.platform};
+};
+
+TEST_F(CheckExistingAreaTest, FindsTheAreaAnywhereInTheFileEveryTime) {
+  UseControlFile("MsgArea A\r\n  Tag A\r\nEnd MsgArea\r\n; stray\r\nTag B\r\n");
+  EXPECT_TRUE(Check("B", "-$", false));
+  EXPECT_TRUE(Check("A", "-$", false));
+  EXPECT_FALSE(Check("C", "-$", false));
+  EXPECT_EQ(board.screen.RowText(23), "Squish Area : C");
+}
+
+TEST_F(CheckExistingAreaTest, PassThroughAreasAreSkippedOnlyWithAControlFileLine) {
+  UseControlFile("Tag A\r\n");
+  EXPECT_TRUE(Check("PT", "-0", true));
+  EXPECT_EQ(board.screen.RowText(24), "Area PT is PassThrough - Skipped");
+  EXPECT_EQ(run.state.PassThroughSkipped, 1);
+  EXPECT_TRUE(Check("A", "-0", true)) << "skipped whether or not it is described";
+  EXPECT_EQ(run.state.PassThroughSkipped, 2);
+  EXPECT_FALSE(Check("PT", "-0X", true)) << "only the whole flag -0";
+  EXPECT_FALSE(Check("PT", "-0", false));
+  EXPECT_EQ(run.state.PassThroughSkipped, 2);
+
+  UseControlFile("");
+  EXPECT_FALSE(Check("PT", "-0", true)) << "an empty control file adds everything";
+  EXPECT_EQ(run.state.PassThroughSkipped, 2);
+}
+
+TEST_F(CheckExistingAreaTest, TheProgressRowShowsTheFirst64Characters) {
+  UseControlFile("");
+  Check(std::string(70, 'X'), "", false);
+  EXPECT_EQ(board.screen.RowText(23), "Squish Area : " + std::string(64, 'X'));
+}
+
+}  // namespace
