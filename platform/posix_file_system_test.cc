@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,11 +30,26 @@ TEST(PosixFileSystemTest, OpenFailuresMapOntoDosCodes) {
 }
 
 TEST(PosixFileSystemTest, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   ScratchDir dir;
   dir.Write("secret", "x");
   chmod((dir / "secret").c_str(), 0);
-  EXPECT_EQ(DosCodeOfOpen(dir / "secret"), 5);
+  chmod(dir.path().c_str(), 0755);
+  if (geteuid() != 0) {
+    EXPECT_EQ(DosCodeOfOpen(dir / "secret"), 5);
+    return;
+  }
+  // Root reads any file: ask as an ordinary user, in a child process.
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    PosixFileSystem fs;
+    FileFailure failure;
+    _exit(fs.OpenForReading(dir / "secret", &failure) ? 101 : failure.dos_code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
 TEST(PosixFileSystemTest, TooManyOpenFilesIsCodeFour) {
@@ -52,8 +68,10 @@ TEST(PosixFileSystemTest, TooManyOpenFilesIsCodeFour) {
     if (!handle) break;
     held.push_back(std::move(handle));
   }
-  held.clear();
+  // The sanitizers' runtime needs descriptors of its own, also to check
+  // the handles' destruction: give them back first.
   setrlimit(RLIMIT_NOFILE, &saved);
+  held.clear();
   EXPECT_EQ(failure.dos_code, 4);
 }
 
