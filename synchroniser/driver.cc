@@ -1,5 +1,8 @@
 #include "synchroniser/driver.h"
 
+#include <cerrno>
+#include <new>
+
 #include "common/stop.h"
 #include "common/text.h"
 #include "platform/file_system.h"
@@ -220,6 +223,11 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments) {
     RemoveTemporariesQuietly(run);
     WriteFatalIoReport(platform.screen, error);
     return error.error;
+  } catch (const std::bad_alloc&) {
+    // Reported like a failed operation, so that the log still shows why.
+    RemoveTemporariesQuietly(run);
+    WriteFatalIoReport(platform.screen, FatalIoError{ENOMEM, "allocating", "memory"});
+    return ENOMEM;
   }
   return 0;
 }

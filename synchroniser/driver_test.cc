@@ -168,3 +168,35 @@ TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs out of memory at the first read of a file.
+class ExhaustedFileSystem : public MemoryFileSystem {
+ public:
+  std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
+                                             FileFailure* failure) override {
+    if (path == "/max/SQUISH.CFG" && ++opens_ == 2) throw std::bad_alloc();
+    return MemoryFileSystem::OpenForReading(path, failure);
+  }
+
+ private:
+  int opens_ = 0;
+};
+
+TEST(DriverMemoryTest, RunningOutOfMemoryIsReportedAndCleansUp) {
+  FakeBoard board;
+  ExhaustedFileSystem files;
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("/max/SQUISH.CFG", "EchoArea A /a\r\n");
+  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
+                    files,         board.cleanup,  board.platform.environment,
+                    board.platform.largest_block};
+  EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), ENOMEM);
+  EXPECT_NE(board.Snapshot().find("Fatal I/O error 12 allocating memory"), std::string::npos)
+      << board.Snapshot();
+  EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+}
+
+}  // namespace
