@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "synchroniser/lookups.h"
 #include "synchroniser/run_state.h"
 
 namespace {
@@ -103,8 +104,5 @@ bool ReadSquishEntry(Run& run) {
 }
 
 bool FindSquishArea(Run& run, const std::string& tag) {
-  run.squish_work_file.Rewind();
-  while (ReadSquishEntry(run))
-    if (!run.area.Tag.empty() && run.area.Tag == tag) return true;
-  return false;
+  return run.lookups->FindSquishArea(run, tag);
 }

@@ -4,6 +4,7 @@
 
 #include "synchroniser/fake_board.h"
 #include "synchroniser/run_state.h"
+#include "tests/reference/lookup_kinds.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ TEST(ParseEchoAreaEntryTest, SplitsIntoFourFields) {
   }
 }
 
-class SquishWorkFileTest : public testing::Test {
+class SquishWorkFileTest : public testing::TestWithParam<LookupKind> {
  protected:
+  void SetUp() override { run.lookups = lookups.get(); }
   void Extract(const std::string& config) {
     board.files.AddFile("SQUISH.CFG", config);
     board.files.AddDirectory("/w");
@@ -76,11 +78,14 @@ class SquishWorkFileTest : public testing::Test {
     ExtractEchoAreaLines(run, "SQUISH.CFG", run.squish_work_path);
     OpenSquishWorkFile(run);
   }
+  std::unique_ptr<AreaLookups> lookups = MakeLookups(GetParam());
   FakeBoard board;
   ::Run run{board.platform};
 };
 
-TEST_F(SquishWorkFileTest, ExtractionWritesTheEntriesInOrderWithCrLf) {
+INSTANTIATE_FOR_BOTH_LOOKUPS(SquishWorkFileTest);
+
+TEST_P(SquishWorkFileTest, ExtractionWritesTheEntriesInOrderWithCrLf) {
   Extract("; comment\r\nEchoArea ONE /m/one -$\r\n\r\nNetArea NET /m/net\nechoarea two /m/two\n");
   EXPECT_EQ(board.files.Contents("/w/work"), "ONE /m/one -$\r\ntwo /m/two\r\n");
   ASSERT_TRUE(ReadSquishEntry(run));
@@ -90,7 +95,7 @@ TEST_F(SquishWorkFileTest, ExtractionWritesTheEntriesInOrderWithCrLf) {
   EXPECT_FALSE(ReadSquishEntry(run));
 }
 
-TEST_F(SquishWorkFileTest, FindTakesTheFirstEntryAndAnEmptyTagFindsNothing) {
+TEST_P(SquishWorkFileTest, FindTakesTheFirstEntryAndAnEmptyTagFindsNothing) {
   Extract("EchoArea\r\nEchoArea A /first\r\nEchoArea B /b\r\nEchoArea A /second\r\n");
   ASSERT_TRUE(FindSquishArea(run, "A"));
   EXPECT_EQ(run.area.Path, "/first");
@@ -101,7 +106,7 @@ TEST_F(SquishWorkFileTest, FindTakesTheFirstEntryAndAnEmptyTagFindsNothing) {
   EXPECT_FALSE(FindSquishArea(run, "")) << "the empty first entry does not match";
 }
 
-TEST_F(SquishWorkFileTest, EscapeStopsTheReadingForGood) {
+TEST_P(SquishWorkFileTest, EscapeStopsTheReadingForGood) {
   Extract("EchoArea A /a\r\nEchoArea B /b\r\n");
   int polls = board.keyboard.Polls();
   board.keyboard.KeyAtPoll(polls + 2, Keyboard::kEscape);
@@ -114,7 +119,7 @@ TEST_F(SquishWorkFileTest, EscapeStopsTheReadingForGood) {
   EXPECT_EQ(board.keyboard.Polls(), after) << "nothing more is polled or read";
 }
 
-TEST_F(SquishWorkFileTest, EscapeDuringExtractionKeepsTheLinesBeforeIt) {
+TEST_P(SquishWorkFileTest, EscapeDuringExtractionKeepsTheLinesBeforeIt) {
   board.keyboard.KeyAtPoll(2, Keyboard::kEscape);
   Extract("EchoArea A /a\r\n; no poll here\r\nEchoArea B /b\r\nEchoArea C /c\r\n");
   EXPECT_TRUE(run.state.Aborted);

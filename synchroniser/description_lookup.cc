@@ -5,13 +5,12 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "synchroniser/lookups.h"
 #include "synchroniser/run_state.h"
 
 namespace {
-
-constexpr size_t kEchoListLineLength = kEchoListTagField + kMaxLineLength;
-
 bool ShowsProgress(const Run& run) { return run.state.Mode != RunMode::Desc; }
+}  // namespace
 
 TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer) {
   FileFailure failure;
@@ -20,20 +19,24 @@ TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer) {
   return TextReader(std::move(handle), path, buffer);
 }
 
-void RemoveTrailingSpaces(std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-}
-
-}  // namespace
-
 EchoListLine SplitEchoListLine(std::string_view line) {
   EchoListLine split;
   std::string_view field = line.substr(0, kEchoListTagField);
   size_t begin = field.find_first_not_of(' ');
-  if (begin != std::string_view::npos) split.tag_field = std::string(field.substr(begin));
+  if (begin != std::string_view::npos) {
+    split.tag_field = std::string(field.substr(begin));
+    size_t end = field.find_last_not_of(' ');
+    split.key = UpperAscii(field.substr(begin, end - begin + 1));
+    split.faulty = split.key.find(' ') != std::string::npos;
+  }
   if (line.size() > kEchoListTagField) split.description = std::string(line.substr(kEchoListTagField));
   return split;
+}
+
+char EchoListLetter(std::string_view line) {
+  size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos || first >= kEchoListTagField) return 0;
+  return UpperAscii(line[first]);
 }
 
 SqaFixLine SplitSqaFixLine(std::string_view line) {
@@ -54,79 +57,47 @@ SqaFixLine SplitSqaFixLine(std::string_view line) {
   return split;
 }
 
-bool LookupEchoListDescription(Run& run) {
-  Screen& screen = run.platform.screen;
-  SquishArea& area = run.area;
-  bool result = false;
-  std::string line;
-  for (int i = 0; i < run.state.EchoListCount && !result; ++i) {
-    TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kSmallTextBuffer);
-    if (ShowsProgress(run)) {
-      screen.MoveTo(1, 24);
-      screen.Write("BACKBONE.NA : ");
-      screen.ClearToEndOfLine();
-    }
-    while (!list.AtEnd() && !result) {
-      list.ReadLine(line, kEchoListLineLength);
-      // Only lines that begin with the tag's letter are looked at closely.
-      size_t first = line.find_first_not_of(' ');
-      if (area.Tag.empty() || first == std::string::npos || first >= kEchoListTagField ||
-          UpperAscii(line[first]) != area.Tag[0])
-        continue;
-      EchoListLine split = SplitEchoListLine(line);
-      if (ShowsProgress(run)) {
-        screen.MoveTo(15, 24);
-        screen.ClearToEndOfLine();
-        screen.Write(split.tag_field);
-      }
-      RemoveTrailingSpaces(split.tag_field);
-      if (split.tag_field.find(' ') != std::string::npos) ++run.state.BadEchoListTags;
-      if (UpperAscii(split.tag_field) == area.Tag) {
-        result = true;
-        area.Description = std::move(split.description);
-      }
-    }
-    if (!result) area.Description.clear();
-    list.Close();
-  }
-  if (run.state.HaveSqaFix) LookupSqaFixDescription(run);
-  return result;
+char SqaFixLetter(std::string_view line) {
+  for (char c : line)
+    if (!IsSpaceOrTab(c)) return UpperAscii(c);
+  return 0;
 }
 
-void LookupSqaFixDescription(Run& run) {
+void ShowEchoListHeader(Run& run) {
+  if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
-  SquishArea& area = run.area;
-  area.SqaFixDescription.clear();
-  bool quote_found = false;
-  if (ShowsProgress(run)) {
-    screen.MoveTo(1, 24);
-    screen.ClearToEndOfLine();
-    screen.Write("SqaFix Area : ");
-  }
-  TextReader work = OpenForLookup(run, run.sqafix_work_path, kLargeTextBuffer);
-  std::string line;
-  while (!work.AtEnd() && !quote_found) {
-    work.ReadLine(line, kMaxLineLength);
-    size_t first = 0;
-    while (first < line.size() && IsSpaceOrTab(line[first])) ++first;
-    if (area.Tag.empty() || first == line.size() || UpperAscii(line[first]) != area.Tag[0])
-      continue;
-    SqaFixLine split = SplitSqaFixLine(line);
-    if (split.tag.empty()) continue;
-    if (ShowsProgress(run)) {
-      screen.MoveTo(15, 24);
-      screen.ClearToEndOfLine();
-      screen.Write(CutForDisplay(split.tag, 64));
-    }
-    if (split.tag != area.Tag) continue;
-    // A line for the tag without quotes leaves the search going: a later
-    // line may still give a description.
-    quote_found = split.quote_found;
-    area.SqaFixDescription = std::move(split.description);
-  }
-  work.Close();
-  area.SqaFixDescriptionFound = quote_found;
+  screen.MoveTo(1, 24);
+  screen.Write("BACKBONE.NA : ");
+  screen.ClearToEndOfLine();
 }
+
+void ShowEchoListField(Run& run, const std::string& field) {
+  if (!ShowsProgress(run)) return;
+  Screen& screen = run.platform.screen;
+  screen.MoveTo(15, 24);
+  screen.ClearToEndOfLine();
+  screen.Write(field);
+}
+
+void ShowSqaFixHeader(Run& run) {
+  if (!ShowsProgress(run)) return;
+  Screen& screen = run.platform.screen;
+  screen.MoveTo(1, 24);
+  screen.ClearToEndOfLine();
+  screen.Write("SqaFix Area : ");
+}
+
+void ShowSqaFixToken(Run& run, const std::string& token) {
+  if (!ShowsProgress(run)) return;
+  Screen& screen = run.platform.screen;
+  screen.MoveTo(15, 24);
+  screen.ClearToEndOfLine();
+  screen.Write(CutForDisplay(token, 64));
+}
+
+bool LookupEchoListDescription(Run& run) { return run.lookups->LookupEchoListDescription(run); }
+
+void LookupSqaFixDescription(Run& run) { run.lookups->LookupSqaFixDescription(run); }
 
 bool ResolveDescription(Run& run) {
   SquishArea& area = run.area;

@@ -6,16 +6,24 @@
 #include <string_view>
 
 struct Run;
+class TextReader;
 
 inline constexpr size_t kEchoListTagField = 20;
+// The tag field and at most 255 characters of description.
+inline constexpr size_t kEchoListLineLength = 20 + 255;
 
-// An echo-list line read as the lookup reads it: the tag field of columns
-// 1-20 with its leading blanks removed, and the raw description after it.
+// An echo-list line as the lookup reads it.
 struct EchoListLine {
-  std::string tag_field;
-  std::string description;
+  std::string tag_field;    // columns 1-20, leading blanks removed (as shown)
+  std::string key;          // the field trimmed at both ends, upper case
+  bool faulty = false;      // the trimmed field still holds a blank
+  std::string description;  // from column 21, raw
 };
 EchoListLine SplitEchoListLine(std::string_view line);
+
+// The letter by which a line is a candidate for tags that begin with it:
+// the first character of the tag field, upper case; 0 when it has none.
+char EchoListLetter(std::string_view line);
 
 // A SqaFix work-file line: its first token, upper case (empty when the line
 // has no token followed by a blank or tab), and the quoted description.
@@ -26,6 +34,9 @@ struct SqaFixLine {
 };
 SqaFixLine SplitSqaFixLine(std::string_view line);
 
+// The first character other than blank and tab, upper case; 0 for none.
+char SqaFixLetter(std::string_view line);
+
 // Fills Description for a new area. Returns whether an echo list holds the
 // tag (the block writer needs it for the SqaFix comment line).
 bool ResolveDescription(Run& run);
@@ -35,3 +46,12 @@ bool LookupEchoListDescription(Run& run);
 
 // Sets SqaFixDescription and SqaFixDescriptionFound for Tag.
 void LookupSqaFixDescription(Run& run);
+
+// What the lookups show on row 24 (nothing in Update-Description mode).
+void ShowEchoListHeader(Run& run);
+void ShowEchoListField(Run& run, const std::string& field);
+void ShowSqaFixHeader(Run& run);
+void ShowSqaFixToken(Run& run, const std::string& token);
+
+// Opens a file that a lookup reads; failing that is fatal.
+TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer);

@@ -4,6 +4,7 @@
 
 #include "synchroniser/fake_board.h"
 #include "synchroniser/run_state.h"
+#include "tests/reference/lookup_kinds.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ TEST(SplitSqaFixLineTest, FirstTokenAndQuotedDescription) {
   }
 }
 
-class LookupTest : public testing::Test {
+class LookupTest : public testing::TestWithParam<LookupKind> {
  protected:
+  void SetUp() override { run.lookups = lookups.get(); }
   void AddList(const std::string& name, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -68,11 +70,14 @@ class LookupTest : public testing::Test {
     run.sqafix_work_path = "sqafix.work";
     run.state.HaveSqaFix = true;
   }
+  std::unique_ptr<AreaLookups> lookups = MakeLookups(GetParam());
   FakeBoard board;
   ::Run run{board.platform};
 };
 
-TEST_F(LookupTest, TheFirstListThatHoldsTheTagWinsAndCaseDoesNotMatter) {
+INSTANTIATE_FOR_BOTH_LOOKUPS(LookupTest);
+
+TEST_P(LookupTest, TheFirstListThatHoldsTheTagWinsAndCaseDoesNotMatter) {
   AddList("one", {Pad("OTHER") + "Other", Pad("fido.sysop") + "From the first"});
   AddList("two", {Pad("FIDO.SYSOP") + "From the second", Pad("ONLY.TWO") + "Second only"});
   run.area.Tag = "FIDO.SYSOP";
@@ -87,14 +92,14 @@ TEST_F(LookupTest, TheFirstListThatHoldsTheTagWinsAndCaseDoesNotMatter) {
   EXPECT_EQ(run.state.BadEchoListTags, 0);
 }
 
-TEST_F(LookupTest, WithoutListsTheDescriptionIsLeftAsItWas) {
+TEST_P(LookupTest, WithoutListsTheDescriptionIsLeftAsItWas) {
   run.area.Tag = "A";
   run.area.Description = "kept";
   EXPECT_FALSE(LookupEchoListDescription(run));
   EXPECT_EQ(run.area.Description, "kept");
 }
 
-TEST_F(LookupTest, FaultyTagFieldsAreCountedEachTimeTheyAreExamined) {
+TEST_P(LookupTest, FaultyTagFieldsAreCountedEachTimeTheyAreExamined) {
   // Tags padded only to column 19: each field ends with the description's
   // first character and holds a blank.
   AddList("short", {Pad("FOO", 19) + "Foo area", Pad("FIDO", 19) + "Fido", "BAR     desc"});
@@ -109,21 +114,21 @@ TEST_F(LookupTest, FaultyTagFieldsAreCountedEachTimeTheyAreExamined) {
   EXPECT_EQ(run.state.BadEchoListTags, 5);
 }
 
-TEST_F(LookupTest, ATagOfTwentyOneCharactersCannotBeFound) {
+TEST_P(LookupTest, ATagOfTwentyOneCharactersCannotBeFound) {
   std::string tag(21, 'A');
   AddList("long", {tag + "description"});
   run.area.Tag = tag;
   EXPECT_FALSE(LookupEchoListDescription(run));
 }
 
-TEST_F(LookupTest, TheProgressRowShowsTheCandidateFields) {
+TEST_P(LookupTest, TheProgressRowShowsTheCandidateFields) {
   AddList("one", {Pad("  zzz") + "no", Pad("  Fido.Sysop") + "Sysop chat"});
   run.area.Tag = "FIDO.SYSOP";
   LookupEchoListDescription(run);
   EXPECT_EQ(board.screen.RowText(24), "BACKBONE.NA : Fido.Sysop");
 }
 
-TEST_F(LookupTest, SqaFixTakesTheFirstQuotedLineForTheTag) {
+TEST_P(LookupTest, SqaFixTakesTheFirstQuotedLineForTheTag) {
   SetSqaFix(
       "FIDOS /x \"not this one\"\r\n"
       "FIDO /a no quotes\r\n"
@@ -141,7 +146,7 @@ TEST_F(LookupTest, SqaFixTakesTheFirstQuotedLineForTheTag) {
   EXPECT_EQ(run.area.SqaFixDescription, "") << "nothing carried over from the area before";
 }
 
-TEST_F(LookupTest, ResolveDescriptionPrefersListThenSqaFixThenTag) {
+TEST_P(LookupTest, ResolveDescriptionPrefersListThenSqaFixThenTag) {
   AddList("list", {Pad("LISTED") + "From the list", Pad("EMPTY"), Pad("BOTH") + "List text"});
   SetSqaFix("LISTED /l \"SqaFix listed\"\r\nEMPTY /e \"SqaFix for empty\"\r\n"
             "ONLYSQ /o \"SqaFix only\"\r\nBLANKSQ /b \"\"\r\n");
@@ -164,14 +169,14 @@ TEST_F(LookupTest, ResolveDescriptionPrefersListThenSqaFixThenTag) {
   }
 }
 
-TEST_F(LookupTest, WithNeitherSourceTheTagIsTheDescription) {
+TEST_P(LookupTest, WithNeitherSourceTheTagIsTheDescription) {
   run.area.Tag = "FIDO.SYSOP";
   EXPECT_FALSE(ResolveDescription(run));
   EXPECT_EQ(run.area.Description, "FIDO.SYSOP");
   EXPECT_EQ(board.keyboard.Polls(), 0);
 }
 
-TEST_F(LookupTest, UpdateDescriptionModeShowsNothing) {
+TEST_P(LookupTest, UpdateDescriptionModeShowsNothing) {
   run.state.Mode = RunMode::Desc;
   AddList("one", {Pad("FOO") + "Foo"});
   SetSqaFix("FOO /f \"Foo\"\r\n");

@@ -11,6 +11,7 @@
 #include "synchroniser/area_scanner.h"
 #include "synchroniser/command_line.h"
 #include "synchroniser/console.h"
+#include "synchroniser/lookups.h"
 #include "synchroniser/modes.h"
 #include "synchroniser/run_state.h"
 
@@ -205,15 +206,15 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   ReleaseAndStop(run);
 }
 
-}  // namespace
-
-int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments) {
+int RunWith(Platform& platform, const std::vector<std::string>& arguments,
+            AreaLookups* lookups) {
   size_t largest = platform.largest_block(kHeapBlocksSize);
   if (largest < kHeapBlocksSize) {
     RefuseForLackOfMemory(platform.screen, largest);
     return 0;
   }
   Run run(platform);
+  if (lookups != nullptr) run.lookups = lookups;
   try {
     RunSteps(run, arguments);
   } catch (const ProgramStop& stop) {
@@ -230,4 +231,15 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments) {
     return ENOMEM;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments) {
+  return RunWith(platform, arguments, nullptr);
+}
+
+int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
+               AreaLookups& lookups) {
+  return RunWith(platform, arguments, &lookups);
 }

@@ -2,7 +2,9 @@
 // control file (a TAG line names it), or is it a pass-through area to skip?
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct Run;
 
@@ -11,5 +13,14 @@ struct Run;
 // and tabs inside it ignored and nothing after it.
 bool IsTagLineFor(std::string_view line, std::string_view tag);
 
+// Every tag a line names that way (a line such as "Tag Tag X" names two).
+std::vector<std::string> TagsNamedBy(std::string_view line);
+
 // True when the current Squish area must not be added.
 bool CheckExistingArea(Run& run);
+
+// The progress row of the area being checked, and the note and count of a
+// pass-through area skipped.
+void ShowCheckedArea(Run& run);
+bool IsSkippedPassThrough(const Run& run);
+void SkipPassThrough(Run& run);

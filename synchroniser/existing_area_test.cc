@@ -4,6 +4,7 @@
 
 #include "synchroniser/fake_board.h"
 #include "synchroniser/run_state.h"
+#include "tests/reference/lookup_kinds.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ TEST(IsTagLineForTest, ScansTheWayTheControlFileIsWritten) {
   for (const auto& [line, names] : cases) EXPECT_EQ(IsTagLineFor(line, "FIDO.SYSOP"), names) << line;
 }
 
-class CheckExistingAreaTest : public testing::Test {
+class CheckExistingAreaTest : public testing::TestWithParam<LookupKind> {
  protected:
+  void SetUp() override { run.lookups = lookups.get(); }
   bool Check(const std::string& tag, const std::string& type_flag, bool pass) {
     run.area.Tag = tag;
     run.area.TypeFlag = type_flag;
@@ -42,11 +44,14 @@ class CheckExistingAreaTest : public testing::Test {
     board.files.AddFile("ctl", text);
     run.control_file = TextReader(board.files.OpenForReading("ctl", nullptr), "ctl");
   }
+  std::unique_ptr<AreaLookups> lookups = MakeLookups(GetParam());
   FakeBoard board;
   ::Run run{board.platform};
 };
 
-TEST_F(CheckExistingAreaTest, FindsTheAreaAnywhereInTheFileEveryTime) {
+INSTANTIATE_FOR_BOTH_LOOKUPS(CheckExistingAreaTest);
+
+TEST_P(CheckExistingAreaTest, FindsTheAreaAnywhereInTheFileEveryTime) {
   UseControlFile("MsgArea A\r\n  Tag A\r\nEnd MsgArea\r\n; stray\r\nTag B\r\n");
   EXPECT_TRUE(Check("B", "-$", false));
   EXPECT_TRUE(Check("A", "-$", false));
@@ -54,7 +59,7 @@ TEST_F(CheckExistingAreaTest, FindsTheAreaAnywhereInTheFileEveryTime) {
   EXPECT_EQ(board.screen.RowText(23), "Squish Area : C");
 }
 
-TEST_F(CheckExistingAreaTest, PassThroughAreasAreSkippedOnlyWithAControlFileLine) {
+TEST_P(CheckExistingAreaTest, PassThroughAreasAreSkippedOnlyWithAControlFileLine) {
   UseControlFile("Tag A\r\n");
   EXPECT_TRUE(Check("PT", "-0", true));
   EXPECT_EQ(board.screen.RowText(24), "Area PT is PassThrough - Skipped");
@@ -64,13 +69,17 @@ TEST_F(CheckExistingAreaTest, PassThroughAreasAreSkippedOnlyWithAControlFileLine
   EXPECT_FALSE(Check("PT", "-0X", true)) << "only the whole flag -0";
   EXPECT_FALSE(Check("PT", "-0", false));
   EXPECT_EQ(run.state.PassThroughSkipped, 2);
-
-  UseControlFile("");
-  EXPECT_FALSE(Check("PT", "-0", true)) << "an empty control file adds everything";
-  EXPECT_EQ(run.state.PassThroughSkipped, 2);
 }
 
-TEST_F(CheckExistingAreaTest, TheProgressRowShowsTheFirst64Characters) {
+TEST_P(CheckExistingAreaTest, AnEmptyControlFileAddsEverythingEvenPassThrough) {
+  UseControlFile("");
+  EXPECT_FALSE(Check("PT", "-0", true));
+  EXPECT_FALSE(Check("A", "-$", true));
+  EXPECT_EQ(run.state.PassThroughSkipped, 0);
+  EXPECT_EQ(board.screen.RowText(23), "Squish Area : A");
+}
+
+TEST_P(CheckExistingAreaTest, TheProgressRowShowsTheFirst64Characters) {
   UseControlFile("");
   Check(std::string(70, 'X'), "", false);
   EXPECT_EQ(board.screen.RowText(23), "Squish Area : " + std::string(64, 'X'));

@@ -7,6 +7,8 @@
 
 #include "platform/text_file.h"
 
+#include "synchroniser/lookups.h"
+
 struct Platform;
 
 enum class RunMode { Add, Desc, Align, Kill };
@@ -51,9 +53,14 @@ struct SquishArea {
 
 // A run: its state, the area in hand, and the files it holds.
 struct Run {
-  explicit Run(Platform& platform) : platform(platform) {}
+  explicit Run(Platform& platform)
+      : platform(platform), own_lookups(MakeIndexedLookups()), lookups(own_lookups.get()) {}
 
   Platform& platform;
+  // How the per-area lookups are answered: the program's own indexes unless
+  // a test or the reference build says otherwise.
+  std::unique_ptr<AreaLookups> own_lookups;
+  AreaLookups* lookups;
   RunState state;
   SquishArea area;
   // The rows of the area block that a rewrite mode holds.

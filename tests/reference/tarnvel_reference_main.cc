@@ -1,0 +1,16 @@
+// tarnvel with the straightforward lookups: the yardstick of the timings.
+#include <string>
+#include <vector>
+
+#include "platform/host_platform.h"
+#include "synchroniser/driver.h"
+#include "tests/reference/reference_lookups.h"
+
+int main(int argc, char** argv) {
+  HostPlatform host;
+  ReferenceLookups lookups;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  int status = RunTarnvel(host.Get(), arguments, lookups);
+  host.Finish();
+  return status;
+}
