@@ -10,8 +10,10 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-std::string CutForDisplay(std::string_view text, size_t n) {
-  return std::string(text.substr(0, n));
+std::string_view CutForDisplay(std::string_view text, size_t n) { return text.substr(0, n); }
+
+void UpperAsciiInPlace(std::string& text) {
+  for (char& c : text) c = UpperAscii(c);
 }
 
 std::string TrimBlanks(std::string_view text) {

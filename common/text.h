@@ -13,7 +13,10 @@ std::string UpperAscii(std::string_view text);
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The first n characters of a text, for a screen line.
-std::string CutForDisplay(std::string_view text, size_t n);
+std::string_view CutForDisplay(std::string_view text, size_t n);
+
+// Upper-cases in place (a to z only).
+void UpperAsciiInPlace(std::string& text);
 
 // Removes the spaces (not tabs) at both ends.
 std::string TrimBlanks(std::string_view text);

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 Screen::Screen(int rows, Display* display)
     : rows_(rows), display_(display),
       cells_(static_cast<size_t>(rows), std::string(kColumns, ' ')),
@@ -58,7 +60,7 @@ void Screen::NewLine() {
 }
 
 void Screen::Write(std::string_view text) {
-  for (char c : text) {
+  while (!text.empty()) {
     if (column_ > kColumns) {
       // The wrap waits for the next character, so that a row of exactly 80
       // characters followed by a line end takes one row, not two.
@@ -68,8 +70,11 @@ void Screen::Write(std::string_view text) {
       else
         ++row_;
     }
-    cells_[row_ - 1][column_ - 1] = c;
-    ++column_;
+    size_t room = static_cast<size_t>(kColumns - column_ + 1);
+    size_t n = std::min(room, text.size());
+    cells_[row_ - 1].replace(static_cast<size_t>(column_ - 1), n, text.data(), n);
+    column_ += static_cast<int>(n);
+    text.remove_prefix(n);
   }
   Changed();
 }

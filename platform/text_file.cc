@@ -1,11 +1,14 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/fatal_io_error.h"
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
+constexpr size_t kNotSearched = static_cast<size_t>(-1);
 }
 
 TextReader::TextReader(std::unique_ptr<ReadHandle> handle, std::string path,
@@ -19,8 +22,20 @@ bool TextReader::Fill() {
   if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "reading", path_);
   position_ = 0;
   filled_ = static_cast<size_t>(n);
-  if (n == 0) end_of_file_ = true;
+  next_cr_ = next_lf_ = next_ctrl_z_ = kNotSearched;
+    if (n == 0) end_of_file_ = true;
   return n > 0;
+}
+
+size_t TextReader::NextStop() {
+  auto find = [this](size_t& cached, char c) {
+    if (cached == kNotSearched || cached < position_) {
+      const void* hit = std::memchr(buffer_.data() + position_, c, filled_ - position_);
+      cached = hit ? static_cast<size_t>(static_cast<const char*>(hit) - buffer_.data()) : filled_;
+    }
+    return cached;
+  };
+  return std::min({find(next_cr_, '\r'), find(next_lf_, '\n'), find(next_ctrl_z_, kCtrlZ)});
 }
 
 bool TextReader::AtEnd() { return !Fill() || buffer_[position_] == kCtrlZ; }
@@ -29,15 +44,13 @@ void TextReader::ReadLine(std::string& line, size_t max_length) {
   line.clear();
   while (Fill()) {
     // Take the run of ordinary characters in the buffer at once.
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + filled_;
-    const char* p = begin;
-    while (p != end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    size_t stop_at = NextStop();
+    size_t run = stop_at - position_;
     if (line.size() < max_length)
-      line.append(begin, std::min<size_t>(static_cast<size_t>(p - begin), max_length - line.size()));
-    position_ += static_cast<size_t>(p - begin);
-    if (p == end) continue;
-    char stop = *p;
+      line.append(buffer_.data() + position_, std::min(run, max_length - line.size()));
+    position_ = stop_at;
+    if (stop_at == filled_) continue;
+    char stop = buffer_[stop_at];
     if (stop == kCtrlZ) return;  // the text ends here; the Ctrl-Z stays unread
     ++position_;
     if (stop == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
@@ -50,7 +63,7 @@ void TextReader::Rewind() {
   int error = handle_->Rewind();
   if (error != 0) ThrowFatalIoError(error, "reading", path_);
   position_ = filled_ = 0;
-  end_of_file_ = false;
+    end_of_file_ = false;
 }
 
 void TextReader::Close() {

@@ -9,15 +9,15 @@
 
 #include "platform/file_system.h"
 
-inline constexpr size_t kLargeTextBuffer = 8191;
-inline constexpr size_t kSmallTextBuffer = 128;
+// Large enough that reading and writing cost few system calls.
+inline constexpr size_t kTextBuffer = 64 * 1024;
 
 class TextReader {
  public:
   // A reader with no file behind it: at its end from the start.
   TextReader() = default;
   TextReader(std::unique_ptr<ReadHandle> handle, std::string path,
-             size_t buffer_size = kSmallTextBuffer);
+             size_t buffer_size = kTextBuffer);
 
   bool IsOpen() const { return handle_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -39,6 +39,8 @@ class TextReader {
  private:
   // False at the end of the file.
   bool Fill();
+  // Where the next CR, LF or Ctrl-Z stands in the buffer (filled_ if none).
+  size_t NextStop();
 
   std::unique_ptr<ReadHandle> handle_;
   std::string path_;
@@ -46,13 +48,18 @@ class TextReader {
   size_t position_ = 0;
   size_t filled_ = 0;
   bool end_of_file_ = false;
+  // Each found by one memchr and kept until the reading passes it, so that
+  // the search stays linear even when one of them is absent.
+  size_t next_cr_ = static_cast<size_t>(-1);
+  size_t next_lf_ = static_cast<size_t>(-1);
+  size_t next_ctrl_z_ = static_cast<size_t>(-1);
 };
 
 class TextWriter {
  public:
   TextWriter() = default;
   TextWriter(std::unique_ptr<WriteHandle> handle, std::string path,
-             size_t buffer_size = kSmallTextBuffer);
+             size_t buffer_size = kTextBuffer);
   TextWriter(TextWriter&&) = default;
   TextWriter& operator=(TextWriter&&) = default;
 
@@ -69,5 +76,5 @@ class TextWriter {
   std::unique_ptr<WriteHandle> handle_;
   std::string path_;
   std::string buffer_;
-  size_t capacity_ = kSmallTextBuffer;
+  size_t capacity_ = kTextBuffer;
 };

@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<std::string> AllLines(MemoryFileSystem& fs, const std::string& path, size_t max,
-                                  size_t buffer = kSmallTextBuffer) {
+                                  size_t buffer = kTextBuffer) {
   TextReader reader(fs.OpenForReading(path, nullptr), path, buffer);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine(max));

@@ -47,6 +47,21 @@ std::string OriginText(std::string_view address_token) {
   return address + "  " + address + "  Your Origin Line";
 }
 
+namespace {
+
+// A keyword line to the file whole, and to the screen cut to `width`.
+void WriteKeywordLine(Run& run, std::string_view keyword, std::string_view value,
+                      size_t width) {
+  run.output_file.Write(keyword);
+  run.output_file.WriteLine(value);
+  Screen& screen = run.platform.screen;
+  screen.ClearToEndOfLine();
+  screen.Write(keyword);
+  screen.WriteLine(CutForDisplay(value, width));
+}
+
+}  // namespace
+
 void WriteNewAreaBlock(Run& run) {
   Screen& screen = run.platform.screen;
   TextWriter& out = run.output_file;
@@ -59,8 +74,10 @@ void WriteNewAreaBlock(Run& run) {
   screen.ClearToEndOfLine();
 
   std::string name = BlockName(area.Tag);
-  out.WriteLine("MsgArea " + name);
-  screen.WriteLine("MsgArea " + CutForDisplay(name, 70));
+  out.Write("MsgArea ");
+  out.WriteLine(name);
+  screen.Write("MsgArea ");
+  screen.WriteLine(CutForDisplay(name, 70));
 
   out.WriteLine(kAcsLine);
   screen.ClearToEndOfLine();
@@ -68,35 +85,31 @@ void WriteNewAreaBlock(Run& run) {
 
   bool in_echo_list = ResolveDescription(run);
 
-  out.WriteLine(std::string(kDescKey) + area.Description);
   screen.MoveTo(1, 15);
-  screen.ClearToEndOfLine();
-  screen.WriteLine(std::string(kDescKey) + CutForDisplay(area.Description, 55));
+  WriteKeywordLine(run, kDescKey, area.Description, 55);
 
-  if (in_echo_list && area.SqaFixDescriptionFound)
-    out.WriteLine(std::string(kSqaFixKey) + area.SqaFixDescription);
+  if (in_echo_list && area.SqaFixDescriptionFound) {
+    out.Write(kSqaFixKey);
+    out.WriteLine(area.SqaFixDescription);
+  }
 
-  out.WriteLine(std::string(kPathKey) + area.Path);
-  screen.ClearToEndOfLine();
-  screen.WriteLine(std::string(kPathKey) + CutForDisplay(area.Path, 55));
+  WriteKeywordLine(run, kPathKey, area.Path, 55);
 
   std::string style = StyleText(area.TypeFlag);
-  out.WriteLine(std::string(kStyleKey) + style);
+  out.Write(kStyleKey);
+  out.WriteLine(style);
   screen.ClearToEndOfLine();
-  screen.WriteLine(std::string(kStyleKey) + style + "  ");
+  screen.Write(kStyleKey);
+  screen.Write(style);
+  screen.WriteLine("  ");
 
-  out.WriteLine(std::string(kTagKey) + area.Tag);
-  screen.ClearToEndOfLine();
-  screen.WriteLine(std::string(kTagKey) + CutForDisplay(area.Tag, 55));
+  WriteKeywordLine(run, kTagKey, area.Tag, 55);
 
   out.WriteLine("");
   screen.NewLine();
   screen.ClearToEndOfLine();
 
-  std::string origin = OriginText(area.AddressToken);
-  out.WriteLine(std::string(kOriginKey) + origin);
-  screen.ClearToEndOfLine();
-  screen.WriteLine(std::string(kOriginKey) + CutForDisplay(origin, 55));
+  WriteKeywordLine(run, kOriginKey, OriginText(area.AddressToken), 55);
 
   out.WriteLine("End MsgArea");
   screen.ClearToEndOfLine();

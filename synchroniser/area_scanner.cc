@@ -40,7 +40,7 @@ void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::s
   auto work_handle = run.platform.files.CreateExclusive(work_path, &failure);
   if (!work_handle) ThrowFatalIoError(failure.error, "creating", work_path);
   run.platform.cleanup.RemoveOnInterrupt(work_path, false);
-  TextWriter work(std::move(work_handle), work_path, kLargeTextBuffer);
+  TextWriter work(std::move(work_handle), work_path, kTextBuffer);
 
   if (!run.state.Aborted) {
     auto source_handle = run.platform.files.OpenForReading(source_path, &failure);
@@ -75,13 +75,16 @@ void ParseEchoAreaEntry(std::string_view line, SquishArea& area) {
     std::string_view token = line.substr(start, position - start);
     ++complete;
     if (complete == 1) {
-      area.Tag = UpperAscii(token);
+      area.Tag.assign(token);
+      UpperAsciiInPlace(area.Tag);
     } else if (complete == 2) {
-      area.Path = std::string(token);  // paths keep their case on this host
+      area.Path.assign(token);  // paths keep their case on this host
     } else if (complete == 3) {
-      area.TypeFlag = UpperAscii(token);
+      area.TypeFlag.assign(token);
+      UpperAsciiInPlace(area.TypeFlag);
     } else if (token.size() >= 2 && token[0] == '-' && UpperAscii(token[1]) == 'P') {
-      area.AddressToken = UpperAscii(token);
+      area.AddressToken.assign(token);
+      UpperAsciiInPlace(area.AddressToken);
       break;
     }
   }
@@ -91,15 +94,14 @@ void OpenSquishWorkFile(Run& run) {
   FileFailure failure;
   auto handle = run.platform.files.OpenForReading(run.squish_work_path, &failure);
   if (!handle) ThrowFatalIoError(failure.error, "opening", run.squish_work_path);
-  run.squish_work_file = TextReader(std::move(handle), run.squish_work_path, kLargeTextBuffer);
+  run.squish_work_file = TextReader(std::move(handle), run.squish_work_path, kTextBuffer);
 }
 
 bool ReadSquishEntry(Run& run) {
   if (run.state.Aborted || run.squish_work_file.AtEnd()) return false;
   if (PollForEscape(run)) return false;
-  std::string line;
-  run.squish_work_file.ReadLine(line, kMaxLineLength);
-  ParseEchoAreaEntry(line, run.area);
+  run.squish_work_file.ReadLine(run.squish_line, kMaxLineLength);
+  ParseEchoAreaEntry(run.squish_line, run.area);
   return true;
 }
 

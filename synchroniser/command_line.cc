@@ -126,7 +126,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
     FileFailure failure;
     auto handle = run.platform.files.OpenForReading(state.ControlFilePath, &failure);
     if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.ControlFilePath);
-    run.control_file = TextReader(std::move(handle), state.ControlFilePath, kLargeTextBuffer);
+    run.control_file = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
   }
   screen.NewLine();
 
@@ -151,7 +151,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   FileFailure failure;
   auto handle = run.platform.files.CreateForWriting(state.OutputPath, &failure);
   if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
-  run.output_file = TextWriter(std::move(handle), state.OutputPath, kLargeTextBuffer);
+  run.output_file = TextWriter(std::move(handle), state.OutputPath, kTextBuffer);
   run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, false);
 
   if (!state.SqaFixCfgPath.empty()) {

@@ -19,18 +19,24 @@ TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer) {
   return TextReader(std::move(handle), path, buffer);
 }
 
-EchoListLine SplitEchoListLine(std::string_view line) {
-  EchoListLine split;
+EchoListLineView SplitEchoListLineView(std::string_view line) {
+  EchoListLineView split;
   std::string_view field = line.substr(0, kEchoListTagField);
   size_t begin = field.find_first_not_of(' ');
   if (begin != std::string_view::npos) {
-    split.tag_field = std::string(field.substr(begin));
+    split.tag_field = field.substr(begin);
     size_t end = field.find_last_not_of(' ');
-    split.key = UpperAscii(field.substr(begin, end - begin + 1));
-    split.faulty = split.key.find(' ') != std::string::npos;
+    split.trimmed = field.substr(begin, end - begin + 1);
+    split.faulty = split.trimmed.find(' ') != std::string_view::npos;
   }
-  if (line.size() > kEchoListTagField) split.description = std::string(line.substr(kEchoListTagField));
+  if (line.size() > kEchoListTagField) split.description = line.substr(kEchoListTagField);
   return split;
+}
+
+EchoListLine SplitEchoListLine(std::string_view line) {
+  EchoListLineView view = SplitEchoListLineView(line);
+  return EchoListLine{std::string(view.tag_field), UpperAscii(view.trimmed), view.faulty,
+                      std::string(view.description)};
 }
 
 char EchoListLetter(std::string_view line) {
@@ -39,22 +45,26 @@ char EchoListLetter(std::string_view line) {
   return UpperAscii(line[first]);
 }
 
-SqaFixLine SplitSqaFixLine(std::string_view line) {
-  SqaFixLine split;
+SqaFixLineView SplitSqaFixLineView(std::string_view line) {
+  SqaFixLineView split;
   size_t start = 0;
   while (start < line.size() && IsSpaceOrTab(line[start])) ++start;
   size_t end = start;
   while (end < line.size() && !IsSpaceOrTab(line[end])) ++end;
   if (end == start || end == line.size()) return split;  // no token ended by a blank
-  split.tag = UpperAscii(line.substr(start, end - start));
+  split.token = line.substr(start, end - start);
   size_t quote = line.find('"', end + 1);
   if (quote == std::string_view::npos) return split;
   split.quote_found = true;
   size_t closing = line.find('"', quote + 1);
-  split.description = std::string(line.substr(quote + 1, closing == std::string_view::npos
-                                                             ? std::string_view::npos
-                                                             : closing - quote - 1));
+  split.description = line.substr(
+      quote + 1, closing == std::string_view::npos ? std::string_view::npos : closing - quote - 1);
   return split;
+}
+
+SqaFixLine SplitSqaFixLine(std::string_view line) {
+  SqaFixLineView view = SplitSqaFixLineView(line);
+  return SqaFixLine{UpperAscii(view.token), view.quote_found, std::string(view.description)};
 }
 
 char SqaFixLetter(std::string_view line) {
@@ -71,7 +81,7 @@ void ShowEchoListHeader(Run& run) {
   screen.ClearToEndOfLine();
 }
 
-void ShowEchoListField(Run& run, const std::string& field) {
+void ShowEchoListField(Run& run, std::string_view field) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
   screen.MoveTo(15, 24);
@@ -87,7 +97,7 @@ void ShowSqaFixHeader(Run& run) {
   screen.Write("SqaFix Area : ");
 }
 
-void ShowSqaFixToken(Run& run, const std::string& token) {
+void ShowSqaFixToken(Run& run, std::string_view token) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
   screen.MoveTo(15, 24);

@@ -12,7 +12,16 @@ inline constexpr size_t kEchoListTagField = 20;
 // The tag field and at most 255 characters of description.
 inline constexpr size_t kEchoListLineLength = 20 + 255;
 
-// An echo-list line as the lookup reads it.
+// An echo-list line as the lookup reads it; the views point into the line.
+struct EchoListLineView {
+  std::string_view tag_field;    // columns 1-20, leading blanks removed (as shown)
+  std::string_view trimmed;      // the field without blanks at either end
+  bool faulty = false;           // the trimmed field still holds a blank
+  std::string_view description;  // from column 21, raw
+};
+EchoListLineView SplitEchoListLineView(std::string_view line);
+
+// The same with its own texts, the key upper-cased.
 struct EchoListLine {
   std::string tag_field;    // columns 1-20, leading blanks removed (as shown)
   std::string key;          // the field trimmed at both ends, upper case
@@ -25,8 +34,16 @@ EchoListLine SplitEchoListLine(std::string_view line);
 // the first character of the tag field, upper case; 0 when it has none.
 char EchoListLetter(std::string_view line);
 
-// A SqaFix work-file line: its first token, upper case (empty when the line
-// has no token followed by a blank or tab), and the quoted description.
+// A SqaFix work-file line: its first token (empty when the line has no
+// token followed by a blank or tab) and the quoted description.
+struct SqaFixLineView {
+  std::string_view token;  // as written; compared upper-cased
+  bool quote_found = false;
+  std::string_view description;
+};
+SqaFixLineView SplitSqaFixLineView(std::string_view line);
+
+// The same with its own texts, the token upper-cased.
 struct SqaFixLine {
   std::string tag;
   bool quote_found = false;
@@ -49,9 +66,9 @@ void LookupSqaFixDescription(Run& run);
 
 // What the lookups show on row 24 (nothing in Update-Description mode).
 void ShowEchoListHeader(Run& run);
-void ShowEchoListField(Run& run, const std::string& field);
+void ShowEchoListField(Run& run, std::string_view field);
 void ShowSqaFixHeader(Run& run);
-void ShowSqaFixToken(Run& run, const std::string& token);
+void ShowSqaFixToken(Run& run, std::string_view token);
 
 // Opens a file that a lookup reads; failing that is fatal.
 TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer);

@@ -27,9 +27,8 @@ bool IsTagLineFor(std::string_view line, std::string_view tag) {
   return false;
 }
 
-std::vector<std::string> TagsNamedBy(std::string_view line) {
-  std::vector<std::string> tags;
-  size_t i = 0;
+bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag) {
+  size_t& i = position;
   while (i < line.size()) {
     char c = line[i];
     if (IsSpaceOrTab(c)) {
@@ -37,14 +36,24 @@ std::vector<std::string> TagsNamedBy(std::string_view line) {
       continue;
     }
     if (c != 'T' && c != 't') break;
-    std::string word = UpperAscii(line.substr(i, 3));
+    bool keyword = i + 2 < line.size() && UpperAscii(line[i + 1]) == 'A' &&
+                   UpperAscii(line[i + 2]) == 'G';
     i += 3;
-    if (word != "TAG") continue;
-    std::string gathered;
+    if (!keyword) continue;  // a word such as THE is passed over
+    tag.clear();
     for (size_t j = i; j < line.size(); ++j)
-      if (!IsSpaceOrTab(line[j])) gathered += UpperAscii(line[j]);
-    tags.push_back(std::move(gathered));
+      if (!IsSpaceOrTab(line[j])) tag += UpperAscii(line[j]);
+    return true;
   }
+  i = line.size();
+  return false;
+}
+
+std::vector<std::string> TagsNamedBy(std::string_view line) {
+  std::vector<std::string> tags;
+  size_t position = 0;
+  std::string tag;
+  while (NextTagNamedBy(line, position, tag)) tags.push_back(tag);
   return tags;
 }
 
@@ -54,7 +63,8 @@ void ShowCheckedArea(Run& run) {
   Screen& screen = run.platform.screen;
   screen.MoveTo(1, 23);
   screen.ClearToEndOfLine();
-  screen.Write("Squish Area : " + CutForDisplay(run.area.Tag, 64));
+  screen.Write("Squish Area : ");
+  screen.Write(CutForDisplay(run.area.Tag, 64));
 }
 
 bool IsSkippedPassThrough(const Run& run) {

@@ -15,6 +15,9 @@ bool IsTagLineFor(std::string_view line, std::string_view tag);
 
 // Every tag a line names that way (a line such as "Tag Tag X" names two).
 std::vector<std::string> TagsNamedBy(std::string_view line);
+// The same one at a time: the next tag from `position` on (which starts at
+// 0) into `tag`; false when the line names no more.
+bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag);
 
 // True when the current Squish area must not be added.
 bool CheckExistingArea(Run& run);

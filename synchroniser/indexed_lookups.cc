@@ -4,9 +4,6 @@
 // the file again from its start for every area; tests compare the two.
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/text.h"
@@ -16,6 +13,7 @@
 #include "synchroniser/existing_area.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/string_index.h"
 
 namespace {
 
@@ -26,24 +24,26 @@ size_t Slot(char letter) { return static_cast<unsigned char>(letter); }
 // shows on the way is kept per letter.
 struct EchoListIndex {
   struct Line {
-    size_t number;
-    std::string description;
-    std::string shown;
+    size_t number = 0;
+    std::string_view description;
+    std::string_view shown;
   };
-  std::unordered_map<std::string, Line> first_line_of;
+  FirstValueMap<Line> first_line_of;
   std::array<std::vector<size_t>, 256> faulty_lines;  // by letter, in order
-  std::array<std::optional<std::string>, 256> last_shown;  // by letter
+  std::array<std::string_view, 256> last_shown;       // by letter
+  std::array<bool, 256> has_candidates{};
 };
 
 // The SqaFix work file: the first line with a quote for each tag, and the
 // token of the last line that a search by letter looks at.
 struct SqaFixIndex {
-  std::unordered_map<std::string, std::string> quoted_description_of;
-  std::array<std::optional<std::string>, 256> last_shown;
+  FirstValueMap<std::string_view> quoted_description_of;
+  std::array<std::string_view, 256> last_shown;
+  std::array<bool, 256> has_candidates{};
 };
 
 struct SquishEntry {
-  std::string Tag, Path, TypeFlag, AddressToken;
+  std::string_view Tag, Path, TypeFlag, AddressToken;
 };
 
 class IndexedLookups : public AreaLookups {
@@ -55,30 +55,34 @@ class IndexedLookups : public AreaLookups {
 
  private:
   void IndexControlFile(Run& run);
-  const EchoListIndex& EchoList(Run& run, int i);
+  const EchoListIndex& EchoList(Run& run, size_t i);
   void IndexSqaFix(Run& run);
   void IndexSquishEntries(Run& run);
 
+  StringArena arena_;
+  std::string line_;
+
   bool control_indexed_ = false;
   bool control_has_lines_ = false;
-  std::unordered_set<std::string> named_tags_;
+  FirstValueMap<bool> named_tags_;
 
   std::vector<std::unique_ptr<EchoListIndex>> echo_lists_;
-
   std::unique_ptr<SqaFixIndex> sqafix_;
 
   bool squish_indexed_ = false;
-  std::unordered_map<std::string, SquishEntry> squish_entries_;
+  FirstValueMap<SquishEntry> squish_entries_;
 };
 
 void IndexedLookups::IndexControlFile(Run& run) {
   control_indexed_ = true;
   run.control_file.Rewind();
   control_has_lines_ = !run.control_file.AtEnd();
-  std::string line;
+  std::string tag;
   while (!run.control_file.AtEnd()) {
-    run.control_file.ReadLine(line, kMaxLineLength);
-    for (std::string& tag : TagsNamedBy(line)) named_tags_.insert(std::move(tag));
+    run.control_file.ReadLine(line_, kMaxLineLength);
+    size_t position = 0;
+    while (NextTagNamedBy(line_, position, tag))
+      if (!named_tags_.Find(tag)) named_tags_.Insert(arena_.Keep(tag), true);
   }
 }
 
@@ -91,30 +95,33 @@ bool IndexedLookups::CheckExistingArea(Run& run) {
     SkipPassThrough(run);
     result = true;
   }
-  return result || named_tags_.count(run.area.Tag) != 0;
+  return result || named_tags_.Find(run.area.Tag) != nullptr;
 }
 
-const EchoListIndex& IndexedLookups::EchoList(Run& run, int i) {
-  if (echo_lists_.size() <= static_cast<size_t>(i)) echo_lists_.resize(static_cast<size_t>(i) + 1);
-  std::unique_ptr<EchoListIndex>& index = echo_lists_[static_cast<size_t>(i)];
+const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
+  if (echo_lists_.size() <= i) echo_lists_.resize(i + 1);
+  std::unique_ptr<EchoListIndex>& index = echo_lists_[i];
   if (index) return *index;
   index = std::make_unique<EchoListIndex>();
-  TextReader list = OpenForLookup(run, run.state.EchoListPaths[static_cast<size_t>(i)],
-                                  kLargeTextBuffer);
-  std::string line;
+  TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kTextBuffer);
+  std::string key;
   for (size_t number = 0; !list.AtEnd(); ++number) {
-    list.ReadLine(line, kEchoListLineLength);
-    char letter = EchoListLetter(line);
+    list.ReadLine(line_, kEchoListLineLength);
+    char letter = EchoListLetter(line_);
     if (letter == 0) continue;
-    EchoListLine split = SplitEchoListLine(line);
-    index->last_shown[Slot(letter)] = split.tag_field;
+    EchoListLineView split = SplitEchoListLineView(line_);
+    std::string_view shown = arena_.Keep(split.tag_field);
+    index->last_shown[Slot(letter)] = shown;
+    index->has_candidates[Slot(letter)] = true;
     if (split.faulty) {
       index->faulty_lines[Slot(letter)].push_back(number);
       continue;  // a field with a blank never matches
     }
-    index->first_line_of.try_emplace(split.key, EchoListIndex::Line{number,
-                                                                    std::move(split.description),
-                                                                    split.tag_field});
+    key.assign(split.trimmed);
+    UpperAsciiInPlace(key);
+    if (index->first_line_of.Find(key)) continue;
+    index->first_line_of.Insert(arena_.Keep(key),
+                                EchoListIndex::Line{number, arena_.Keep(split.description), shown});
   }
   list.Close();
   return *index;
@@ -123,23 +130,22 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, int i) {
 bool IndexedLookups::LookupEchoListDescription(Run& run) {
   SquishArea& area = run.area;
   bool result = false;
-  for (int i = 0; i < run.state.EchoListCount && !result; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(run.state.EchoListCount) && !result; ++i) {
     const EchoListIndex& list = EchoList(run, i);
     ShowEchoListHeader(run);
     if (!area.Tag.empty()) {
       size_t letter = Slot(area.Tag[0]);
       const std::vector<size_t>& faulty = list.faulty_lines[letter];
-      auto found = list.first_line_of.find(area.Tag);
-      if (found != list.first_line_of.end()) {
+      if (const EchoListIndex::Line* found = list.first_line_of.Find(area.Tag)) {
         // Only the faulty lines before the match are looked at.
         run.state.BadEchoListTags +=
-            std::lower_bound(faulty.begin(), faulty.end(), found->second.number) - faulty.begin();
-        ShowEchoListField(run, found->second.shown);
-        area.Description = found->second.description;
+            std::lower_bound(faulty.begin(), faulty.end(), found->number) - faulty.begin();
+        ShowEchoListField(run, found->shown);
+        area.Description.assign(found->description);
         result = true;
       } else {
         run.state.BadEchoListTags += static_cast<Counter>(faulty.size());
-        if (list.last_shown[letter]) ShowEchoListField(run, *list.last_shown[letter]);
+        if (list.has_candidates[letter]) ShowEchoListField(run, list.last_shown[letter]);
       }
     }
     if (!result) area.Description.clear();
@@ -150,17 +156,20 @@ bool IndexedLookups::LookupEchoListDescription(Run& run) {
 
 void IndexedLookups::IndexSqaFix(Run& run) {
   sqafix_ = std::make_unique<SqaFixIndex>();
-  TextReader work = OpenForLookup(run, run.sqafix_work_path, kLargeTextBuffer);
-  std::string line;
+  TextReader work = OpenForLookup(run, run.sqafix_work_path, kTextBuffer);
+  std::string token;
   while (!work.AtEnd()) {
-    work.ReadLine(line, kMaxLineLength);
-    char letter = SqaFixLetter(line);
+    work.ReadLine(line_, kMaxLineLength);
+    char letter = SqaFixLetter(line_);
     if (letter == 0) continue;
-    SqaFixLine split = SplitSqaFixLine(line);
-    if (split.tag.empty()) continue;
-    sqafix_->last_shown[Slot(letter)] = split.tag;
-    if (split.quote_found)
-      sqafix_->quoted_description_of.try_emplace(split.tag, std::move(split.description));
+    SqaFixLineView split = SplitSqaFixLineView(line_);
+    if (split.token.empty()) continue;
+    token.assign(split.token);
+    UpperAsciiInPlace(token);
+    std::string_view kept = arena_.Keep(token);
+    sqafix_->last_shown[Slot(letter)] = kept;
+    sqafix_->has_candidates[Slot(letter)] = true;
+    if (split.quote_found) sqafix_->quoted_description_of.Insert(kept, arena_.Keep(split.description));
   }
   work.Close();
 }
@@ -172,27 +181,27 @@ void IndexedLookups::LookupSqaFixDescription(Run& run) {
   area.SqaFixDescriptionFound = false;
   ShowSqaFixHeader(run);
   if (area.Tag.empty()) return;
-  auto found = sqafix_->quoted_description_of.find(area.Tag);
-  if (found != sqafix_->quoted_description_of.end()) {
+  if (const std::string_view* found = sqafix_->quoted_description_of.Find(area.Tag)) {
     ShowSqaFixToken(run, area.Tag);
-    area.SqaFixDescription = found->second;
+    area.SqaFixDescription.assign(*found);
     area.SqaFixDescriptionFound = true;
-  } else if (const auto& shown = sqafix_->last_shown[Slot(area.Tag[0])]) {
-    ShowSqaFixToken(run, *shown);
+  } else if (sqafix_->has_candidates[Slot(area.Tag[0])]) {
+    ShowSqaFixToken(run, sqafix_->last_shown[Slot(area.Tag[0])]);
   }
 }
 
 void IndexedLookups::IndexSquishEntries(Run& run) {
   squish_indexed_ = true;
   run.squish_work_file.Rewind();
-  std::string line;
   SquishArea entry;
   while (!run.squish_work_file.AtEnd()) {
-    run.squish_work_file.ReadLine(line, kMaxLineLength);
-    ParseEchoAreaEntry(line, entry);
-    if (entry.Tag.empty()) continue;
-    squish_entries_.try_emplace(entry.Tag, SquishEntry{entry.Tag, entry.Path, entry.TypeFlag,
-                                                       entry.AddressToken});
+    run.squish_work_file.ReadLine(line_, kMaxLineLength);
+    ParseEchoAreaEntry(line_, entry);
+    if (entry.Tag.empty() || squish_entries_.Find(entry.Tag)) continue;
+    std::string_view tag = arena_.Keep(entry.Tag);
+    squish_entries_.Insert(tag, SquishEntry{tag, arena_.Keep(entry.Path),
+                                            arena_.Keep(entry.TypeFlag),
+                                            arena_.Keep(entry.AddressToken)});
   }
 }
 
@@ -200,12 +209,12 @@ bool IndexedLookups::FindSquishArea(Run& run, const std::string& tag) {
   // The keyboard is still polled once for every lookup.
   if (run.state.Aborted || PollForEscape(run)) return false;
   if (!squish_indexed_) IndexSquishEntries(run);
-  auto found = squish_entries_.find(tag);
-  if (tag.empty() || found == squish_entries_.end()) return false;
-  run.area.Tag = found->second.Tag;
-  run.area.Path = found->second.Path;
-  run.area.TypeFlag = found->second.TypeFlag;
-  run.area.AddressToken = found->second.AddressToken;
+  const SquishEntry* found = tag.empty() ? nullptr : squish_entries_.Find(tag);
+  if (found == nullptr) return false;
+  run.area.Tag.assign(found->Tag);
+  run.area.Path.assign(found->Path);
+  run.area.TypeFlag.assign(found->TypeFlag);
+  run.area.AddressToken.assign(found->AddressToken);
   return true;
 }
 

@@ -69,6 +69,7 @@ struct Run {
   TextReader control_file;
   TextWriter output_file;
   TextReader squish_work_file;
+  std::string squish_line;  // the entry last read from it
 
   // The run's private directory inside WorkDir, and the work files in it.
   std::string private_dir;

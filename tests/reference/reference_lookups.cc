@@ -30,7 +30,7 @@ bool ReferenceLookups::LookupEchoListDescription(Run& run) {
   bool result = false;
   std::string line;
   for (int i = 0; i < run.state.EchoListCount && !result; ++i) {
-    TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kSmallTextBuffer);
+    TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kTextBuffer);
     ShowEchoListHeader(run);
     while (!list.AtEnd() && !result) {
       list.ReadLine(line, kEchoListLineLength);
@@ -56,7 +56,7 @@ void ReferenceLookups::LookupSqaFixDescription(Run& run) {
   area.SqaFixDescription.clear();
   bool quote_found = false;
   ShowSqaFixHeader(run);
-  TextReader work = OpenForLookup(run, run.sqafix_work_path, kLargeTextBuffer);
+  TextReader work = OpenForLookup(run, run.sqafix_work_path, kTextBuffer);
   std::string line;
   while (!work.AtEnd() && !quote_found) {
     work.ReadLine(line, kMaxLineLength);

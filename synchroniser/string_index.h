@@ -1,0 +1,84 @@
+// Storage for the lookups' indexes: texts copied into large chunks, and a
+// hash map from such texts to small values that keeps the first value
+// stored under a key. A board's indexes hold hundreds of thousands of
+// short texts; one allocation per text would cost more than reading them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class StringArena {
+ public:
+  // A copy that lives as long as the arena.
+  std::string_view Keep(std::string_view text);
+  // A copy with a to z upper-cased.
+  std::string_view KeepUpper(std::string_view text);
+
+ private:
+  char* Room(size_t size);
+
+  static constexpr size_t kChunk = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+template <typename Value>
+class FirstValueMap {
+ public:
+  // Stores `value` under `key` unless the key has one already; the key must
+  // outlive the map (keep it in an arena).
+  void Insert(std::string_view key, const Value& value) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    size_t hash = std::hash<std::string_view>()(key);
+    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        slot = Slot{true, hash, key, value};
+        ++size_;
+        return;
+      }
+      if (slot.hash == hash && slot.key == key) return;
+    }
+  }
+
+  const Value* Find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    size_t hash = std::hash<std::string_view>()(key);
+    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      const Slot& slot = slots_[i];
+      if (!slot.used) return nullptr;
+      if (slot.hash == hash && slot.key == key) return &slot.value;
+    }
+  }
+
+  size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    bool used = false;
+    size_t hash = 0;
+    std::string_view key;
+    Value value{};
+  };
+
+  size_t Mask() const { return slots_.size() - 1; }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      size_t i = slot.hash & Mask();
+      while (slots_[i].used) i = (i + 1) & Mask();
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
