@@ -74,14 +74,20 @@ struct RewriteFixture : FakePlatform {
 };
 
 // The text that Echo() shows for lines emitted to an echo window that did
-// not scroll.
+// not scroll: a line longer than 80 characters wraps onto the next row.
 inline std::string EchoOf(const std::vector<std::string>& lines) {
-  std::vector<std::string> kept = lines;
-  while (!kept.empty() && kept.back().empty()) kept.pop_back();
-  std::string text;
-  for (const std::string& line : kept) {
-    size_t end = line.find_last_not_of(' ');
-    text += (end == std::string::npos ? std::string() : line.substr(0, end + 1)) + "\n";
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    size_t start = 0;
+    do {
+      std::string row = line.substr(start, 80);
+      size_t end = row.find_last_not_of(' ');
+      rows.push_back(end == std::string::npos ? std::string() : row.substr(0, end + 1));
+      start += 80;
+    } while (start < line.size());
   }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
   return text;
 }
