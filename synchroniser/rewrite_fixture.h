@@ -21,7 +21,9 @@ struct RewriteFixture : FakePlatform {
   static constexpr const char* kControlPath = "/MSGAREA.CTL";
   static constexpr const char* kOutputPath = "/MSGAREA.TRV";
 
-  explicit RewriteFixture(RunMode mode, int rows = 25) : FakePlatform(rows), run(platform) {
+  // A tall screen by default, so that the echo of a small case does not
+  // scroll.
+  explicit RewriteFixture(RunMode mode, int rows = 60) : FakePlatform(rows), run(platform) {
     run.state.Mode = mode;
     run.state.ScreenRows = rows;
     run.squish_work_path = "/squish.work";
