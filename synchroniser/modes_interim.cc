@@ -1,4 +1,0 @@
-// The modes do no work yet: each returns at once.
-#include "synchroniser/modes.h"
-
-void KillAreas(Run&) {}
