@@ -52,8 +52,10 @@ TEST(PosixFileSystemTest, TooManyOpenFilesIsCodeFour) {
     if (!handle) break;
     held.push_back(std::move(handle));
   }
-  held.clear();
+  // The limit goes back up before the handles go: the sanitizers' own checks
+  // on the way through their destructors need a descriptor or two.
   setrlimit(RLIMIT_NOFILE, &saved);
+  held.clear();
   EXPECT_EQ(failure.dos_code, 4);
 }
 
