@@ -10,13 +10,17 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-// A semicolon after STYLE and before the word: "Style Squish Echo ;Local".
-bool CommentNamesAfterStyle(std::string_view test_copy, std::string_view word, bool or_no_comment) {
+// Whether the line holds STYLE and `word`, and its first semicolon stands
+// after the first STYLE and before the first `word`; a line without any
+// semicolon gives `without_semicolon`. The words count anywhere, also
+// inside other words.
+bool SemicolonBetweenStyleAnd(std::string_view test_copy, std::string_view word,
+                              bool without_semicolon) {
   size_t style = test_copy.find("STYLE");
   size_t at = test_copy.find(word);
   if (style == npos || at == npos) return false;
   size_t semicolon = test_copy.find(';');
-  if (semicolon == npos) return or_no_comment;
+  if (semicolon == npos) return without_semicolon;
   return semicolon > style && semicolon < at;
 }
 
@@ -64,9 +68,15 @@ constexpr RewriteMode kKillMode{TestKillBlockLine, EndKillBlock};
 }  // namespace
 
 bool ProtectsBlock(std::string_view test_copy) {
-  return CommentNamesAfterStyle(test_copy, "LOCAL", false) ||
-         CommentNamesAfterStyle(test_copy, "NET", true) || StyleNamesNetOrLocal(test_copy) ||
-         IsLocalMarker(test_copy);
+  // "Style Squish Echo ;Local".
+  bool local_rule = SemicolonBetweenStyleAnd(test_copy, "LOCAL", false);
+  // "Style Squish Net", "Style Squish Echo ;Net", and "Desc Internet
+  // lifestyle" as well.
+  bool net_rule = SemicolonBetweenStyleAnd(test_copy, "NET", true);
+  // The two rules miss the plainest local area, "Style Squish Local", and a
+  // Style line with a comment after it. Neither kind of area has an
+  // EchoArea line, so removing one always loses an area of the sysop's.
+  return local_rule || net_rule || StyleNamesNetOrLocal(test_copy) || IsLocalMarker(test_copy);
 }
 
 void KillAreas(Run& run) { RunRewriteScan(run, kKillMode); }
