@@ -55,3 +55,59 @@ MsgArea KNITTING
         Style            Pub Echo RealName Squish
         Tag              KNITTING
 End MsgArea
+
+; ---------------------------------------------------------------------
+; Areas set up by hand over the years; the spacing is whatever the editor
+; of the day made of it.
+   ; (an indented comment)
+
+  msgarea   PHOTO
+	acs	Normal
+	desc	Photos
+	path	/var/spool/fido/msg/photo
+	style	Pub Echo Squish
+	tag	photo
+end msgarea
+
+MsgArea USERS
+        Acs              Normal
+        Desc             The users' corner
+        Path             /var/spool/fido/msg/users
+        Style            Pub Squish Echo ;Local
+End MsgArea
+
+MsgArea NETMAIL_OUT
+        Acs              Sysop
+        Desc             Netmail the board sends
+        Path             /var/spool/fido/msg/netout
+        Style            Pvt Net Squish ;outbound netmail
+End MsgArea
+
+MsgArea BOARD_NEWS
+;LOCAL
+        Acs              Normal
+        Desc             News of this board
+        Path             /var/spool/fido/msg/boardnews
+        Style            Pub Squish
+End MsgArea
+
+MsgArea WEATHER
+        Acs              Normal
+        Desc             Weather reports
+        Path             /var/spool/fido/msg/weather
+        Style            Pub Echo Squish
+End MsgArea
+
+MsgArea OLD_DOT_AREA
+        Acs              Normal
+        Desc             An area the feed dropped
+        Path             /var/spool/fido/msg/oldarea
+        Style            Pub Echo RealName Squish
+        Tag              OLD.AREA
+End MsgArea
+
+MsgArea TRAVEL
+        Acs    Normal
+        Style  Pub Echo RealName Squish
+        Tag    TRAVEL
+        Desc   Travel

@@ -1,0 +1,218 @@
+#include "synchroniser/desc_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "synchroniser/modes.h"
+#include "synchroniser/rewrite_fixture.h"
+
+namespace {
+
+const std::vector<std::string> kWarning = {
+    "",
+    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
+    ";be incorrect. Tarnvel may not correctly process this area as a result!",
+    ";Please fix this! (SEE DOCUMENTATION)",
+    "",
+};
+
+// An echo-list line: the tag in columns 1 to 20, the description from 21.
+std::string Listed(const std::string& tag, const std::string& description) {
+  return tag + std::string(20 - tag.size(), ' ') + description;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct DescCase {
+  const char* name;
+  std::vector<std::string> block;
+  std::vector<std::string> output;
+  Counter changed;
+  Counter warnings;
+};
+
+class DescModeTest : public testing::Test {
+ protected:
+  // The board of every case: an echo list and SQAFIX.CFG that know some
+  // tags.
+  void SetUpBoard(RewriteFixture& fixture) {
+    fixture.EchoList({
+        "; an echo list",
+        Listed("FOO.BAR", " New text"),
+        Listed("BOTH", "Echo text"),
+        "EMPTY",
+        Listed("LONG", std::string(120, 'L')),
+        Listed("NETWORK", "Found in the list"),
+    });
+    fixture.SqaFixEntries({
+        "BOTH /msg/both \"Sqa text\"",
+        "ONLYSQA /msg/onlysqa \"Only sqa\"",
+        "QUOTES /msg/quotes \"\"",
+        "NOQUOTES /msg/noquotes",
+    });
+  }
+
+  void Check(const std::vector<DescCase>& cases) {
+    for (const DescCase& c : cases) {
+      RewriteFixture fixture(RunMode::Desc);
+      SetUpBoard(fixture);
+      fixture.ControlFile(Join({"; head"}, Join(c.block, {"tail"})));
+      fixture.Start(UpdateDescriptions);
+      std::vector<std::string> expected = Join({"; head"}, Join(c.output, {"tail"}));
+      EXPECT_EQ(fixture.Output(), DosLines(expected)) << c.name;
+      EXPECT_EQ(fixture.Echo(), EchoOf(expected)) << c.name;
+      EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
+      EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
+    }
+  }
+};
+
+TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
+  Check({
+      {"the value after the cut column is replaced",
+       {"msgarea FOO", "   Tag foo.bar", "   Desc Old text", "   Style Squish Echo", "End MsgArea"},
+       {"msgarea FOO", "   Tag foo.bar", "   Desc  New text", "   Style Squish Echo", "End MsgArea"},
+       1, 0},
+      {"both descriptions: a SqaFix comment row follows the Desc row",
+       {"MsgArea B", "   Desc   Old", "   Tag both", "End MsgArea"},
+       {"MsgArea B", "   Desc   Echo text", ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"},
+       1, 0},
+      {"only SQAFIX.CFG knows the tag",
+       {"MsgArea O", "\tDesc\tOld", "\tTag\tONLYSQA", "End MsgArea"},
+       {"MsgArea O", "\tDesc\tOnly sqa", "\tTag\tONLYSQA", "End MsgArea"}, 1, 0},
+      {"an empty quoted SqaFix description counts as found",
+       {"MsgArea Q", " Desc Old", " Tag quotes", "End MsgArea"},
+       {"MsgArea Q", " Desc ", " Tag quotes", "End MsgArea"}, 1, 0},
+      {"an echo-list line with nothing after the tag field cuts the old value",
+       {"MsgArea E", "   Desc Old", "   Tag empty", "End MsgArea"},
+       {"MsgArea E", "   Desc ", "   Tag empty", "End MsgArea"}, 1, 0},
+      {"the same text again still counts",
+       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"},
+       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"}, 1, 0},
+      {"a Desc line of the keyword alone gets the description right after it",
+       {"MsgArea A", "Desc", "Tag foo.bar", "End MsgArea"},
+       {"MsgArea A", "Desc New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
+      {"a Desc line of the keyword and blanks keeps all blanks but the last",
+       {"MsgArea A", "Desc    ", "Tag foo.bar", "End MsgArea"},
+       {"MsgArea A", "Desc    New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
+      {"the character right after the keyword always stays",
+       {"MsgArea A", "DescXYZ", "Tag foo.bar", "End MsgArea"},
+       {"MsgArea A", "DescX New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
+      {"STYLE inside a Desc value does not stop the lookup",
+       {"MsgArea A", " Desc Lifestyles and hairstyles", " Tag both", "End MsgArea"},
+       {"MsgArea A", " Desc Echo text", ";SqaFix Desc Sqa text", " Tag both", "End MsgArea"}, 1,
+       0},
+      {"NET outside a Style line does not stop the lookup",
+       {"MsgArea N", " Desc Internet", " Tag network", "End MsgArea"},
+       {"MsgArea N", " Desc Found in the list", " Tag network", "End MsgArea"}, 1, 0},
+      {"a later Desc line is the one rewritten",
+       {"MsgArea A", " Desc first", " Desc  second", " Tag foo.bar", "End MsgArea"},
+       {"MsgArea A", " Desc first", " Desc   New text", " Tag foo.bar", "End MsgArea"}, 1, 0},
+      {"the rewritten rows are cut to 100 characters, the others stay whole",
+       {"MsgArea L", " Desc x", " Tag long", " ; " + std::string(150, 'c'), "End MsgArea"},
+       {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", " ; " + std::string(150, 'c'),
+        "End MsgArea"},
+       1, 0},
+      {"a file that ends inside the block",
+       {"MsgArea F", "  Tag FOO.BAR", "  Desc old"},
+       {"MsgArea F", "  Tag FOO.BAR", "  Desc  New text"}, 1, 0},
+  });
+}
+
+TEST_F(DescModeTest, BlocksWithoutADescriptionAreCopiedAndWarnedAbout) {
+  Check({
+      {"a tag nobody knows",
+       {"MsgArea X", "   Tag unknown", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Tag unknown", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
+      {"a block without a Tag line",
+       {"MsgArea X", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
+      {"a SqaFix line without quotes gives no description",
+       {"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
+      {"a tag with a comment after it is another tag",
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"}, kWarning), 0,
+       1},
+  });
+}
+
+TEST_F(DescModeTest, LocalAndNetmailAreasAreNotLookedUp) {
+  Check({
+      {"Style Squish Local",
+       {"MsgArea L", " Tag foo.bar", " Desc Old", " Style Squish Local", "End MsgArea"},
+       {"MsgArea L", " Tag foo.bar", " Desc Old", " Style Squish Local", "End MsgArea"}, 0, 0},
+      {"Style Squish Net",
+       {"MsgArea N", " Tag both", " Desc Old", " Style Squish Net", "End MsgArea"},
+       {"MsgArea N", " Tag both", " Desc Old", " Style Squish Net", "End MsgArea"}, 0, 0},
+      {"NET as part of a word on the Style line",
+       {"MsgArea N", " Style Pvt Netmail", " Tag unknown", "End MsgArea"},
+       {"MsgArea N", " Style Pvt Netmail", " Tag unknown", "End MsgArea"}, 0, 0},
+  });
+}
+
+TEST_F(DescModeTest, ABlockWithoutADescLineGetsOneAfterItsTagLine) {
+  Check({
+      {"in the Tag line's indentation and value column",
+       {"MsgArea F", "        Path             /msg/foo", "        Tag              FOO.BAR",
+        "        Style            Squish", "End MsgArea"},
+       {"MsgArea F", "        Path             /msg/foo", "        Tag              FOO.BAR",
+        "        Desc              New text", "        Style            Squish", "End MsgArea"},
+       1, 0},
+      {"with the SqaFix comment row after it",
+       {"MsgArea B", "  Tag both", "End MsgArea"},
+       {"MsgArea B", "  Tag both", "  Desc Echo text", ";SqaFix Desc Sqa text", "End MsgArea"},
+       1, 0},
+      {"a tab after Tag",
+       {"MsgArea T", "\tTag\tboth", "End MsgArea"},
+       {"MsgArea T", "\tTag\tboth", "\tDesc\tEcho text", ";SqaFix Desc\tSqa text", "End MsgArea"},
+       1, 0},
+      {"no blank after Tag",
+       {"MsgArea T", "TagFOO.BAR", "End MsgArea"},
+       {"MsgArea T", "TagFOO.BAR", "Desc  New text", "End MsgArea"}, 1, 0},
+  });
+}
+
+TEST_F(DescModeTest, TheSqaFixResultOfAnEarlierAreaIsNotUsed) {
+  RewriteFixture fixture(RunMode::Desc);
+  fixture.EchoList({Listed("FOO.BAR", "New")});
+  fixture.run.area.SqaFixDescriptionFound = true;
+  fixture.run.area.SqaFixDescription = "stale";
+  fixture.ControlFile({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"});
+  fixture.Start(UpdateDescriptions);
+  EXPECT_EQ(fixture.Output(),
+            DosLines(Join({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"}, kWarning)));
+}
+
+TEST_F(DescModeTest, TheLookupsShowNothingAndTheKeyboardIsPolledOnlyByTheScan) {
+  RewriteFixture fixture(RunMode::Desc);
+  SetUpBoard(fixture);
+  fixture.ControlFile({"MsgArea A", " Tag both", " Desc x", "End MsgArea", "last"});
+  fixture.Start(UpdateDescriptions);
+  EXPECT_EQ(fixture.Snapshot(), std::string(10, '\n') +
+                                    "MsgArea A\n"
+                                    " Tag both\n"
+                                    " Desc Echo text\n"
+                                    ";SqaFix Desc Sqa text\n"
+                                    "End MsgArea\n"
+                                    "last\n");
+  EXPECT_EQ(fixture.keyboard.Polls(), 2);
+}
+
+TEST(DescCutColumnTest, FindsWhereTheValueBegins) {
+  const std::vector<std::tuple<std::string, size_t, size_t>> cases = {
+      {"   DESC OLD TEXT", 3, 8},
+      {"DESC", 0, 4},
+      {"DESC ", 0, 5},
+      {"DESC  ", 0, 5},
+      {"DESC \t \t", 0, 7},
+      {"DESC\t\tX", 0, 6},
+      {"DESC X", 0, 5},
+      {"DESCXY", 0, 5},
+  };
+  for (const auto& [line, desc, cut] : cases) EXPECT_EQ(DescCutColumn(line, desc), cut) << line;
+}
+
+}  // namespace

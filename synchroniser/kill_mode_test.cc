@@ -1,0 +1,154 @@
+#include "synchroniser/kill_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "synchroniser/modes.h"
+#include "synchroniser/rewrite_fixture.h"
+
+namespace {
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<std::string> kNoPath = {
+    "",
+    ";WARNING: This area does NOT have a path statement and Tarnvel could not get",
+    ";the path from SQUISH.CFG!!!",
+    "",
+};
+
+const std::vector<std::string> kSquishEntries = {
+    "KEPT /msg/Kept -$",
+    "NOPATH",
+};
+
+struct KillCase {
+  const char* name;
+  std::vector<std::string> control;
+  std::vector<std::string> output;
+  Counter changed;
+  Counter warnings;
+};
+
+void Check(const std::vector<KillCase>& cases) {
+  for (const KillCase& c : cases) {
+    RewriteFixture fixture(RunMode::Kill);
+    fixture.SquishEntries(kSquishEntries);
+    fixture.ControlFile(c.control);
+    fixture.Start(KillAreas);
+    EXPECT_EQ(fixture.Output(), DosLines(c.output)) << c.name;
+    EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
+    EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
+    EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
+  }
+}
+
+// A block of an area that SQUISH.CFG does not carry, with one more line.
+std::vector<std::string> Gone(const std::string& line) {
+  return {"MsgArea GONE", "   Tag gone", "   Path /msg/gone", line, "End MsgArea"};
+}
+
+TEST(KillModeTest, BlocksOfAreasSquishDoesNotCarryAreRemoved) {
+  Check({
+      {"a found block is copied even when its path differs",
+       {"MsgArea K", "  Path /other/place", "  Tag kept", "End MsgArea"},
+       {"MsgArea K", "  Path /other/place", "  Tag kept", "End MsgArea"}, 0, 0},
+      {"a block that is not found leaves no trace",
+       Join(Join({"; head", ""}, Gone("   Style Squish Echo")), {"", "; tail"}),
+       {"; head", "", "", "; tail"}, 1, 0},
+      {"three removed blocks",
+       Join(Join(Join(Gone(""), {"between"}), Gone("x")), Gone("y")), {"between"}, 3, 0},
+      {"a block without a Tag line",
+       {"MsgArea NOTAG", "  Path /msg/notag", "End MsgArea", "after"}, {"after"}, 1, 0},
+      {"a removed block at the end of the file",
+       {"before", "MsgArea GONE", "  Tag gone", "  Path /p"}, {"before"}, 1, 0},
+      {"a Style line commented out as a whole protects nothing",
+       Gone(";Style Squish Net"), {}, 1, 0},
+      {"a semicolon before both words protects nothing",
+       Gone("Desc the NET ; STYLE"), {}, 1, 0},
+  });
+}
+
+TEST(KillModeTest, NetmailAndLocalAreasAreKept) {
+  const std::vector<std::string> protecting = {
+      "   Style Squish Net",
+      "   Style Squish Echo ;Net",
+      "   Style Squish Net ;netmail",
+      "   Style Squish Echo ;Local",
+      "   Style Squish Local",
+      "   Style\tPvt Local",
+      "   Desc Internet lifestyle",
+      ";LOCAL",
+      "  ; local area of this board",
+  };
+  std::vector<KillCase> cases;
+  for (const std::string& line : protecting) {
+    std::vector<std::string> block = Gone(line);
+    cases.push_back({line.c_str(), block, block, 0, 0});
+  }
+  Check(cases);
+}
+
+TEST(KillModeTest, KeptBlocksWithoutAPathGetThePathGroup) {
+  Check({
+      {"a found block gets the entry's path",
+       {"MsgArea K", "  Tag kept", "  Desc Kept", "End MsgArea"},
+       {"MsgArea K", "  Tag kept", "  Desc Kept", "", "Path     /msg/Kept", "",
+        ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
+        ";added the path from SQUISH. Please check!", "", "End MsgArea"},
+       1, 1},
+      {"a found entry without a path",
+       {"MsgArea N", "  Tag nopath", "End MsgArea"},
+       Join(Join({"MsgArea N", "  Tag nopath"}, kNoPath), {"End MsgArea"}), 1, 1},
+      {"a protected block has no path to add",
+       {"MsgArea NET", "  Style Pvt Net", "End MsgArea"},
+       Join(Join({"MsgArea NET", "  Style Pvt Net"}, kNoPath), {"End MsgArea"}), 1, 1},
+  });
+}
+
+TEST(KillModeTest, ProtectedBlocksAreNotLookedUp) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.SquishEntries(kSquishEntries);
+  fixture.ControlFile(Gone("Style Squish Local"));
+  fixture.Start(KillAreas);
+  EXPECT_EQ(fixture.keyboard.Polls(), 1) << "only the scan's poll for the block";
+}
+
+TEST(KillModeTest, EscapeInTheLookupDropsTheBlockAndStopsTheScan) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.SquishEntries(kSquishEntries);
+  fixture.ControlFile({"first", "MsgArea K", "  Path /p", "  Tag kept", "End MsgArea", "last"});
+  fixture.keyboard.KeyAtPoll(3, Keyboard::kEscape);
+  fixture.Start(KillAreas);
+  EXPECT_EQ(fixture.Output(), DosLines({"first"}));
+  EXPECT_TRUE(fixture.run.state.Aborted);
+}
+
+TEST(ProtectsBlockTest, TheNetAndLocalRules) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"STYLE SQUISH NET", true},
+      {"STYLE SQUISH ECHO ;NET", true},
+      {"STYLE SQUISH NET ;NETMAIL", true},
+      {";STYLE SQUISH NET", false},
+      {"STYLE SQUISH ECHO ;LOCAL", true},
+      {"STYLE SQUISH LOCAL", true},
+      {"STYLE SQUISH LOCAL ;OLD", true},
+      {";STYLE SQUISH LOCAL", false},
+      {"DESC INTERNET LIFESTYLE", true},
+      {"DESC LIFESTYLE NETWORK", true},
+      {"DESC NET ; STYLE", false},
+      {";LOCAL", true},
+      {" ; \tLOCAL AREA", true},
+      {"; THIS IS LOCAL", false},
+      {"DESC LOCAL NEWS", false},
+      {"TAG NETWORK", false},
+      {"STYLE SQUISH ECHO", false},
+      {"", false},
+  };
+  for (const auto& [line, protects] : cases) EXPECT_EQ(ProtectsBlock(line), protects) << line;
+}
+
+}  // namespace

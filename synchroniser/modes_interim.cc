@@ -1,6 +1,0 @@
-// The modes do no work yet: each returns at once.
-#include "synchroniser/modes.h"
-
-void UpdateDescriptions(Run&) {}
-void AlignPaths(Run&) {}
-void KillAreas(Run&) {}

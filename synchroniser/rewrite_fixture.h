@@ -1,0 +1,95 @@
+// A run of a rewrite mode on files in memory, for tests: the area control
+// file, the work files and the echo lists are set up as the driver leaves
+// them, and the output is read back after the mode returns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/fakes.h"
+#include "synchroniser/area_scanner.h"
+#include "synchroniser/run_state.h"
+
+// Lines joined with CR LF, each one ended.
+inline std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct RewriteFixture : FakePlatform {
+  static constexpr const char* kControlPath = "/MSGAREA.CTL";
+  static constexpr const char* kOutputPath = "/MSGAREA.TRV";
+
+  // A tall screen by default, so that the echo of a small case does not
+  // scroll.
+  explicit RewriteFixture(RunMode mode, int rows = 60) : FakePlatform(rows), run(platform) {
+    run.state.Mode = mode;
+    run.state.ScreenRows = rows;
+    run.squish_work_path = "/squish.work";
+    run.sqafix_work_path = "/sqafix.work";
+    files.AddFile(run.squish_work_path, "");
+  }
+
+  void ControlFile(const std::vector<std::string>& lines) { ControlText(DosLines(lines)); }
+  void ControlText(const std::string& bytes) { files.AddFile(kControlPath, bytes); }
+  // Lines of the Squish work file: the EchoArea lines less their keyword.
+  void SquishEntries(const std::vector<std::string>& lines) {
+    files.AddFile(run.squish_work_path, DosLines(lines));
+  }
+  void SqaFixEntries(const std::vector<std::string>& lines) {
+    files.AddFile(run.sqafix_work_path, DosLines(lines));
+    run.state.HaveSqaFix = true;
+  }
+  void EchoList(const std::vector<std::string>& lines) {
+    std::string path = "/list" + std::to_string(run.state.EchoListCount + 1);
+    files.AddFile(path, DosLines(lines));
+    run.state.EchoListPaths.push_back(path);
+    ++run.state.EchoListCount;
+    run.state.EchoListGiven = true;
+  }
+
+  // Opens the files as the driver does and runs the mode.
+  template <typename Mode>
+  void Start(Mode mode) {
+    if (!files.Exists(kControlPath)) ControlText("");
+    run.control_file = TextReader(files.OpenForReading(kControlPath, nullptr), kControlPath);
+    run.output_file = TextWriter(files.CreateForWriting(kOutputPath, nullptr), kOutputPath);
+    if (run.state.Mode != RunMode::Desc) OpenSquishWorkFile(run);
+    mode(run);
+    run.output_file.Flush();
+  }
+
+  std::string Output() const { return files.Contents(kOutputPath); }
+
+  // Rows 11 to the last of the screen, trailing blanks removed, each ended
+  // with "\n"; empty rows at the bottom are left out.
+  std::string Echo() const {
+    int last = screen.Rows();
+    while (last > 10 && screen.RowText(last).empty()) --last;
+    std::string text;
+    for (int row = 11; row <= last; ++row) text += screen.RowText(row) + "\n";
+    return text;
+  }
+
+  Run run;
+};
+
+// The text that Echo() shows for lines emitted to an echo window that did
+// not scroll: a line longer than 80 characters wraps onto the next row.
+inline std::string EchoOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    size_t start = 0;
+    do {
+      std::string row = line.substr(start, 80);
+      size_t end = row.find_last_not_of(' ');
+      rows.push_back(end == std::string::npos ? std::string() : row.substr(0, end + 1));
+      start += 80;
+    } while (start < line.size());
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}

@@ -1,0 +1,75 @@
+// The rewrite scan that Update-Description, Path-Align and Kill modes share:
+// the area control file is copied to the output line by line, and every
+// area block (a MsgArea line up to its End MsgArea line, or to the end of
+// the file) is gathered in BlockLines and handed to the mode whole. Every
+// line written is echoed in the echo window, rows 11 to ScreenRows.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+struct Run;
+
+inline constexpr int kEchoWindowTop = 11;
+// Rows this program builds itself (a rewritten Desc or Path row, the SqaFix
+// comment row) are cut to this length; rows read from the file are not.
+inline constexpr size_t kBuiltRowLength = 100;
+inline constexpr size_t kNoRow = static_cast<size_t>(-1);
+
+// The per-block values, cleared before every line the scan reads outside a
+// block. Rows are indices into Run::BlockLines, counted from 0 (the MsgArea
+// line).
+struct AreaBlock {
+  size_t RowCount = 0;
+  // Every non-blank character after the keyword of the Tag lines, upper
+  // case, at most 255 characters.
+  std::string Tag;
+  size_t TagRow = kNoRow;  // the first Tag line
+  // Update-Description mode.
+  size_t DescRow = kNoRow;
+  size_t CutColumn = 0;  // characters of the Desc row in front of the value
+  bool NotLookedUp = false;
+  // Path-Align and Kill modes.
+  std::string OldPath;  // the values of the Path lines, upper case, no blanks
+  size_t PathRow = kNoRow;
+  bool Protected = false;
+};
+
+// What a mode does with a block: its tests on each line after the MsgArea
+// line (before the scan's own Tag and end tests), and its handling of the
+// complete block, which writes whatever of the block goes out.
+struct RewriteMode {
+  void (*TestBlockLine)(AreaBlock& block, size_t row, std::string_view test_copy);
+  void (*EndBlock)(Run& run, AreaBlock& block);
+};
+
+// Copies the area control file from its start to the output file. Returns
+// at the end of the file, or when the run is aborted (ESC is polled once per
+// line outside blocks and once per block, never inside one).
+void RunRewriteScan(Run& run, const RewriteMode& mode);
+
+// Where keyword K stands when the line carries it: K occurs in the test copy
+// and only blanks and tabs stand before its first occurrence. npos if not.
+size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword);
+bool OpensBlock(std::string_view test_copy);
+bool EndsBlock(std::string_view test_copy);
+// Lines whose first character is a control character, or one of "!" to "@"
+// (comments, digits), are copied without a closer look.
+bool TakesShortcut(std::string_view line);
+// Appends the characters of `text` that are neither blank nor tab, keeping
+// `to` within the 255-character limit of a line.
+void AppendNonBlanks(std::string& to, std::string_view text);
+std::string CutToBuiltRowLength(std::string text);
+
+// Writes the line to the output file and echoes it on the screen.
+void Emit(Run& run, std::string_view line);
+// Emits rows first to end - 1 of the block.
+void EmitRows(Run& run, const AreaBlock& block, size_t first, size_t end);
+// Writes lines the program adds (warnings, the path group): all of them to
+// the output file, then the same lines to the screen.
+void WriteAddedLines(Run& run, std::initializer_list<std::string_view> lines);
+// Makes room for a row at `at`; the rows from there on move down by one.
+// Returns the new row, for the caller to fill.
+std::string& InsertRow(Run& run, AreaBlock& block, size_t at);

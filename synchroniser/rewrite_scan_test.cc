@@ -1,0 +1,228 @@
+#include "synchroniser/rewrite_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "synchroniser/rewrite_fixture.h"
+
+namespace {
+
+// A mode that shows what the scan handed it: a line with the block tag and
+// the row count, then the rows as stored, and the test copies it was given.
+std::vector<std::string> g_tested;
+
+void RecordLine(AreaBlock&, size_t row, std::string_view test_copy) {
+  g_tested.push_back(std::to_string(row) + ":" + std::string(test_copy));
+}
+
+void ShowBlock(Run& run, AreaBlock& block) {
+  Emit(run, "<" + block.Tag + "|" + std::to_string(block.RowCount) + ">");
+  EmitRows(run, block, 0, block.RowCount);
+}
+
+constexpr RewriteMode kRecordingMode{RecordLine, ShowBlock};
+
+std::string Scan(RewriteFixture& fixture) {
+  g_tested.clear();
+  fixture.Start([](::Run& run) { RunRewriteScan(run, kRecordingMode); });
+  return fixture.Output();
+}
+
+struct ScanCase {
+  const char* name;
+  std::vector<std::string> control;
+  std::vector<std::string> output;
+};
+
+TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
+  const std::vector<ScanCase> cases = {
+      {"lines outside blocks are copied once",
+       {"; a comment", "2 digits first", "", "Include MsgArea.Inc", "End MsgArea", "  Tag FOO",
+        "xMsgArea", "@MsgArea", "[MsgArea"},
+       {"; a comment", "2 digits first", "", "Include MsgArea.Inc", "End MsgArea", "  Tag FOO",
+        "xMsgArea", "@MsgArea", "[MsgArea"}},
+      {"a block from its MsgArea line to its end line",
+       {"before", "MsgArea FOO", "   Tag foo.bar   ; old", "End MsgArea", "after"},
+       {"before", "<FOO.BAR;OLD|3>", "MsgArea FOO", "   Tag foo.bar   ; old", "End MsgArea",
+        "after"}},
+      {"blanks and tabs may stand before the keywords",
+       {" \tmsgarea x", "\tTAG\tfo o", "\t end \t msgarea trailing text"},
+       {"<FOO|3>", " \tmsgarea x", "\tTAG\tfo o", "\t end \t msgarea trailing text"}},
+      {"the keyword needs no blank after it",
+       {"MsgAreaFOO", "Tagline x", "EndMsgArea"},
+       {"<LINEX|3>", "MsgAreaFOO", "Tagline x", "EndMsgArea"}},
+      {"a second MsgArea line goes into the open block",
+       {"MsgArea A", "Tag a", "MsgArea B", "Tag b", "End MsgArea", "tail"},
+       {"<AB|5>", "MsgArea A", "Tag a", "MsgArea B", "Tag b", "End MsgArea", "tail"}},
+      {"lines that only look like an end stay in the block",
+       {"MsgArea A", ";End MsgArea", "The End MsgArea", "Tag a", "End MsgArea"},
+       {"<A|5>", "MsgArea A", ";End MsgArea", "The End MsgArea", "Tag a", "End MsgArea"}},
+      {"a Tag keyword after other text, and a commented Tag line, add nothing",
+       {"MsgArea A", "  Desc Tag line", ";Tag b", "Tag", "End MsgArea"},
+       {"<|5>", "MsgArea A", "  Desc Tag line", ";Tag b", "Tag", "End MsgArea"}},
+      {"a file that ends inside a block",
+       {"MsgArea A", "Tag a", "Style Squish"},
+       {"<A|3>", "MsgArea A", "Tag a", "Style Squish"}},
+      {"a last line that opens a block gets an empty second row",
+       {"first", "MsgArea LAST"},
+       {"first", "<|2>", "MsgArea LAST", ""}},
+      {"two blocks in a row",
+       {"MsgArea A", "Tag a", "End MsgArea", "MsgArea B", "Tag b", "End MsgArea"},
+       {"<A|3>", "MsgArea A", "Tag a", "End MsgArea", "<B|3>", "MsgArea B", "Tag b",
+        "End MsgArea"}},
+  };
+  for (const ScanCase& c : cases) {
+    RewriteFixture fixture(RunMode::Kill);
+    fixture.ControlFile(c.control);
+    EXPECT_EQ(Scan(fixture), DosLines(c.output)) << c.name;
+    EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
+  }
+}
+
+TEST(RewriteScanTest, EveryLineAfterTheFirstIsTestedInUpperCase) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlFile({"outside", "MsgArea a", "Tag \x82.x", "end msgarea", "outside"});
+  Scan(fixture);
+  EXPECT_EQ(g_tested, (std::vector<std::string>{"1:TAG \x82.X", "2:END MSGAREA"}));
+}
+
+TEST(RewriteScanTest, LinesAreCutOnlyAtTheReadLimit) {
+  std::string outside(300, 'a');
+  std::string row = "   Desc " + std::string(200, 'd');
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlFile({outside, "MsgArea A", row, "End MsgArea"});
+  EXPECT_EQ(Scan(fixture),
+            DosLines({outside.substr(0, 255), "<|3>", "MsgArea A", row, "End MsgArea"}));
+}
+
+TEST(RewriteScanTest, ABlockMayHaveAnyNumberOfLines) {
+  std::vector<std::string> control = {"MsgArea BIG"};
+  for (int i = 0; i < 400; ++i) control.push_back("  ; line " + std::to_string(i));
+  control.push_back("Tag big");
+  control.push_back("End MsgArea");
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlFile(control);
+  std::vector<std::string> expected = {"<BIG|403>"};
+  expected.insert(expected.end(), control.begin(), control.end());
+  EXPECT_EQ(Scan(fixture), DosLines(expected));
+}
+
+TEST(RewriteScanTest, TheBlockTagStopsAtTheLineLimit) {
+  RewriteFixture fixture(RunMode::Kill);
+  std::string value(200, 'x');
+  fixture.ControlFile({"MsgArea A", "Tag " + value, "Tag " + value, "End MsgArea"});
+  Scan(fixture);
+  EXPECT_EQ(fixture.Output().substr(0, 258), "<" + std::string(255, 'X') + "|4");
+}
+
+TEST(RewriteScanTest, CtrlZEndsTheFile) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlText("one\r\nMsgArea A\r\nTag a\r\n\x1A" "End MsgArea\r\n");
+  EXPECT_EQ(Scan(fixture), DosLines({"one", "<A|2>", "MsgArea A", "Tag a"}));
+}
+
+TEST(RewriteScanTest, TheEchoScrollsInsideRowsElevenToTheLast) {
+  RewriteFixture fixture(RunMode::Kill, 20);
+  fixture.screen.MoveTo(1, 9);
+  fixture.screen.Write("status line");
+  std::vector<std::string> control;
+  for (int i = 1; i <= 30; ++i) control.push_back("line " + std::to_string(i));
+  fixture.ControlFile(control);
+  Scan(fixture);
+  EXPECT_EQ(fixture.screen.RowText(9), "status line");
+  EXPECT_EQ(fixture.screen.RowText(10), "");
+  // The last line end leaves the bottom row empty.
+  for (int row = 11; row <= 19; ++row)
+    EXPECT_EQ(fixture.screen.RowText(row), "line " + std::to_string(row + 11)) << row;
+  EXPECT_EQ(fixture.screen.RowText(20), "");
+}
+
+TEST(RewriteScanTest, TheKeyboardIsPolledOncePerLineOutsideBlocksAndOncePerBlock) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlFile({"one", "MsgArea A", "Tag a", "x", "y", "End MsgArea", "", "two"});
+  Scan(fixture);
+  EXPECT_EQ(fixture.keyboard.Polls(), 4);
+}
+
+TEST(RewriteScanTest, EscapeStopsTheScanBeforeTheNextLineOrBlock) {
+  const std::vector<std::pair<int, std::vector<std::string>>> cases = {
+      {1, {}},
+      {2, {"one"}},
+      {3, {"one", "<A|3>", "MsgArea A", "Tag a", "End MsgArea"}},
+  };
+  for (const auto& [poll, written] : cases) {
+    RewriteFixture fixture(RunMode::Kill);
+    fixture.keyboard.KeyAtPoll(poll, Keyboard::kEscape);
+    fixture.ControlFile({"one", "MsgArea A", "Tag a", "End MsgArea", "two", "three"});
+    EXPECT_EQ(Scan(fixture), DosLines(written)) << poll;
+    EXPECT_TRUE(fixture.run.state.Aborted);
+    EXPECT_EQ(fixture.keyboard.Polls(), poll);
+  }
+}
+
+TEST(RewriteScanTest, OtherKeysAreDiscarded) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.keyboard.KeyAtPoll(1, 'q');
+  fixture.keyboard.KeyAtPoll(2, Keyboard::kExtendedKey);
+  fixture.ControlFile({"one", "two"});
+  EXPECT_EQ(Scan(fixture), DosLines({"one", "two"}));
+  EXPECT_FALSE(fixture.run.state.Aborted);
+}
+
+TEST(RewriteScanTest, AnAbortedRunWritesNothing) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.run.state.Aborted = true;
+  fixture.ControlFile({"one", "MsgArea A", "End MsgArea"});
+  EXPECT_EQ(Scan(fixture), "");
+  EXPECT_EQ(fixture.keyboard.Polls(), 0);
+}
+
+TEST(RewriteScanTest, TheScanReadsTheControlFileFromItsStart) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlFile({"one", "two"});
+  fixture.Start([](::Run& run) {
+    run.control_file.ReadLine(kMaxLineLength);  // as add mode's lookups leave it
+    RunRewriteScan(run, kRecordingMode);
+  });
+  EXPECT_EQ(fixture.Output(), DosLines({"one", "two"}));
+}
+
+TEST(RewriteScanTest, KeywordTests) {
+  const std::vector<std::tuple<std::string, std::string, size_t>> cases = {
+      {"DESC X", "DESC", 0},
+      {" \t DESCRIPTION", "DESC", 3},
+      {"XDESC", "DESC", std::string::npos},
+      {"DESC LIFESTYLES", "STYLE", std::string::npos},
+      {"", "DESC", std::string::npos},
+  };
+  for (const auto& [line, keyword, at] : cases)
+    EXPECT_EQ(CarriesKeyword(line, keyword), at) << line;
+  EXPECT_TRUE(EndsBlock("E N D MSGAREA"));
+  EXPECT_TRUE(EndsBlock("END MSGAREA MSGAREA"));
+  EXPECT_FALSE(EndsBlock("MSGAREA END"));
+  EXPECT_FALSE(EndsBlock("ENDS MSGAREA"));
+  EXPECT_FALSE(EndsBlock("END"));
+}
+
+TEST(RewriteScanTest, TheFirstCharacterShortcut) {
+  for (int c = 0; c < 256; ++c) {
+    bool expected = (c >= 1 && c <= 8) || (c >= 10 && c <= 30) || (c >= 33 && c <= 64);
+    EXPECT_EQ(TakesShortcut(std::string(1, static_cast<char>(c)) + "x"), expected) << c;
+  }
+  EXPECT_FALSE(TakesShortcut(""));
+}
+
+TEST(RewriteScanTest, InsertedRowsMoveTheRestDown) {
+  RewriteFixture fixture(RunMode::Kill);
+  fixture.ControlFile({"MsgArea A", "b", "End MsgArea"});
+  fixture.Start([](::Run& run) {
+    RunRewriteScan(run, RewriteMode{[](AreaBlock&, size_t, std::string_view) {},
+                                    [](::Run& r, AreaBlock& block) {
+                                      InsertRow(r, block, 2) = "inserted";
+                                      EmitRows(r, block, 0, block.RowCount);
+                                    }});
+  });
+  EXPECT_EQ(fixture.Output(), DosLines({"MsgArea A", "b", "inserted", "End MsgArea"}));
+}
+
+}  // namespace

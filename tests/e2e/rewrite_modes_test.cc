@@ -1,0 +1,282 @@
+// The real tarnvel binary in Update-Description, Path-Align and Kill modes,
+// on the example board and on small boards of the tests' own.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kDescWarning = {
+    "",
+    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
+    ";be incorrect. Tarnvel may not correctly process this area as a result!",
+    ";Please fix this! (SEE DOCUMENTATION)",
+    "",
+};
+
+const Lines kAlignWarning = {
+    "",
+    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
+    ";incorrect. Tarnvel cannot correctly process this area as a result!",
+    ";Please fix this!",
+    "",
+};
+
+Lines AddedPath(const std::string& path) {
+  return {"",
+          "Path     " + path,
+          "",
+          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
+          ";added the path from SQUISH. Please check!",
+          ""};
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+Lines SplitDosLines(const std::string& text) {
+  Lines lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string DosText(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The control file with a mode's changes, block by block. A block is named
+// by its opening line and runs to its End MsgArea line or the file's end.
+class EditedControlFile {
+ public:
+  explicit EditedControlFile(Lines lines) : lines_(std::move(lines)) {}
+
+  void ReplaceLine(const std::string& block, const std::string& old_line, Lines new_lines) {
+    auto [first, last] = Block(block);
+    for (size_t i = first; i <= last; ++i) {
+      if (lines_[i] != old_line) continue;
+      lines_.erase(lines_.begin() + static_cast<long>(i));
+      lines_.insert(lines_.begin() + static_cast<long>(i), new_lines.begin(), new_lines.end());
+      return;
+    }
+    ADD_FAILURE() << "no line " << old_line << " in " << block;
+  }
+  void BeforeLastRow(const std::string& block, const Lines& added) {
+    Insert(Block(block).second, added);
+  }
+  void AfterBlock(const std::string& block, const Lines& added) {
+    Insert(Block(block).second + 1, added);
+  }
+  void RemoveBlock(const std::string& block) {
+    auto [first, last] = Block(block);
+    lines_.erase(lines_.begin() + static_cast<long>(first),
+                 lines_.begin() + static_cast<long>(last) + 1);
+  }
+  std::string Text() const { return DosText(lines_); }
+
+ private:
+  std::pair<size_t, size_t> Block(const std::string& opening) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (lines_[i] != opening) continue;
+      size_t last = i + 1;
+      while (last + 1 < lines_.size() && lines_[last] != "End MsgArea" &&
+             lines_[last] != "end msgarea")
+        ++last;
+      return {i, last};
+    }
+    ADD_FAILURE() << "no block " << opening;
+    return {0, 0};
+  }
+  void Insert(size_t at, const Lines& added) {
+    lines_.insert(lines_.begin() + static_cast<long>(at), added.begin(), added.end());
+  }
+  Lines lines_;
+};
+
+class ExampleBoardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA"})
+      run.board.Write(name, ReadFile(std::string(SOURCE_DIR) + "/examples/board/" + name));
+    control = SplitDosLines(run.board.Read("MSGAREA.CTL"));
+  }
+
+  void ExpectSummary(const ProgramResult& result, const std::string& lines) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_NE(result.output.find("\n\n" + lines + "\n"), std::string::npos) << result.output;
+  }
+
+  BoardRun run;
+  Lines control;
+};
+
+TEST_F(ExampleBoardTest, DescUpdatesTheDescriptionsOfEchoAreas) {
+  ProgramResult result = run.Tarnvel(
+      {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG", "-OMSGAREA.NEW"}, "MSGAREA.NEW");
+  ExpectSummary(result,
+                "Output file          : MSGAREA.NEW\n"
+                "\n"
+                "Tarnvel altered 7 areas in MSGAREA.NEW\n"
+                "and gave 3 warnings. Please see documentation!!!");
+
+  EditedControlFile expected(control);
+  // Both the echo list and SQAFIX.CFG describe it: the comment row shows
+  // what SQAFIX.CFG says.
+  expected.ReplaceLine("MsgArea SYSOPS_DOT_CHAT", "        Desc             Sysops talking shop",
+                       {"        Desc             Sysops talking shop",
+                        ";SqaFix Desc             Sysops talking shop"});
+  expected.ReplaceLine("MsgArea FIDO_DOT_NEWS", "        Desc             The weekly news",
+                       {"        Desc             The weekly network newsletter"});
+  expected.ReplaceLine("MsgArea HAM_DOT_RADIO", "        Desc             Radio amateurs",
+                       {"        Desc             Amateur radio operators"});
+  expected.ReplaceLine("MsgArea COOKING", "        Desc             Recipes",
+                       {"        Desc             Recipes and kitchen talk"});
+  expected.ReplaceLine("MsgArea KNITTING",
+                       "        Desc             Knitting (the feed stopped in spring)",
+                       {"        Desc             Knitting and crochet"});
+  expected.ReplaceLine("  msgarea   PHOTO", "\tdesc\tPhotos",
+                       {"\tdesc\tPhotography and the darkroom", ";SqaFix desc\tPhotographers"});
+  // Netmail and local areas (NETMAIL, LOCAL, USERS, NETMAIL_OUT) are not
+  // looked up; blocks without a tag, or with one nobody knows, are warned
+  // about.
+  expected.AfterBlock("MsgArea BOARD_NEWS", kDescWarning);
+  expected.AfterBlock("MsgArea WEATHER", kDescWarning);
+  expected.AfterBlock("MsgArea OLD_DOT_AREA", kDescWarning);
+  // The file ends inside this block.
+  expected.ReplaceLine("MsgArea TRAVEL", "        Desc   Travel",
+                       {"        Desc   Travel tales and tips"});
+  EXPECT_EQ(run.board.Read("MSGAREA.NEW"), expected.Text());
+}
+
+TEST_F(ExampleBoardTest, AlignGivesEveryAreaTheSquishPath) {
+  ProgramResult result = run.Tarnvel({"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  ExpectSummary(result,
+                "Output file          : MSGAREA.TRV\n"
+                "\n"
+                "Tarnvel altered 3 areas in MSGAREA.TRV\n"
+                "and gave 10 warnings. Please see documentation!!!");
+
+  EditedControlFile expected(control);
+  for (const char* untagged :
+       {"MsgArea NETMAIL", "MsgArea LOCAL", "MsgArea KNITTING", "MsgArea USERS",
+        "MsgArea NETMAIL_OUT", "MsgArea BOARD_NEWS", "MsgArea WEATHER", "MsgArea OLD_DOT_AREA"})
+    expected.AfterBlock(untagged, kAlignWarning);
+  expected.ReplaceLine("MsgArea HAM_DOT_RADIO", "        Path             /var/spool/fido/msg/ham",
+                       {"        Path             /var/spool/fido/msg/hamradio"});
+  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
+  // PHOTO's path differs from SQUISH.CFG's only in case: it stays. TRAVEL
+  // ends the file without an end line, so the path goes before its last
+  // line, and keeps the case SQUISH.CFG gives it.
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
+}
+
+TEST_F(ExampleBoardTest, KillRemovesEchoAreasSquishNoLongerCarries) {
+  ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  ExpectSummary(result,
+                "Output file          : MSGAREA.TRV\n"
+                "\n"
+                "Tarnvel altered 5 areas in MSGAREA.TRV\n"
+                "and gave 2 warnings. Please see documentation!!!");
+
+  EditedControlFile expected(control);
+  expected.RemoveBlock("MsgArea KNITTING");
+  expected.RemoveBlock("MsgArea WEATHER");  // no Tag line
+  expected.RemoveBlock("MsgArea OLD_DOT_AREA");
+  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS have no tag and stay
+  // as netmail or local areas.
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
+}
+
+// A board of the test's own.
+class SmallBoardTest : public testing::Test {
+ protected:
+  BoardRun run;
+};
+
+TEST_F(SmallBoardTest, ARunThatChangesNothingLeavesNoOutput) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea FOO /msg/foo -$\n"));
+  run.board.Write("MSGAREA.CTL", Dos("; nothing to do\n"
+                                     "MsgArea FOO\n"
+                                     "  Tag foo\n"
+                                     "  Path /MSG/FOO\n"
+                                     "End MsgArea\n"));
+  run.board.Write("BACKBONE.NA", Dos("OTHER               Another area\n"));
+  for (const Lines& arguments : {Lines{"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+                                 Lines{"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"}}) {
+    ProgramResult result = run.Tarnvel(arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos)
+        << result.output;
+    EXPECT_FALSE(run.board.Exists("MSGAREA.TRV")) << arguments[0];
+  }
+  // A warning alone changes no area either.
+  ProgramResult result = run.Tarnvel({"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA"});
+  EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos);
+  EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+}
+
+TEST_F(SmallBoardTest, LongLinesAndLongBlocksComeThroughWhole) {
+  std::string long_comment = "  ; " + std::string(200, 'c');
+  std::string control = "MsgArea BIG\n  Tag big\n" + long_comment + "\n";
+  for (int i = 0; i < 300; ++i) control += "  ; line " + std::to_string(i) + "\n";
+  control += "End MsgArea\n";
+  run.board.Write("SQUISH.CFG", Dos("EchoArea BIG /msg/Big -$\n"));
+  run.board.Write("MSGAREA.CTL", Dos(control));
+  ProgramResult result = run.Tarnvel({"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG", "-ONEW.CTL"},
+                                     "NEW.CTL");
+  EXPECT_NE(result.output.find("Tarnvel altered 1 area in NEW.CTL\n"
+                               "and gave 1 warning. Please see documentation!!!\n"),
+            std::string::npos)
+      << result.output;
+  std::string body = control.substr(0, control.size() - std::string("End MsgArea\n").size());
+  EXPECT_EQ(run.board.Read("NEW.CTL"),
+            Dos(body + "\n" + "Path     /msg/Big\n" + "\n" +
+                ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+                ";added the path from SQUISH. Please check!\n"
+                "\n"
+                "End MsgArea\n"));
+}
+
+TEST_F(SmallBoardTest, EscapeDuringAModeAbortsTheRunAndDiscardsTheOutput) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea FOO /msg/foo -$\n"));
+  run.board.Write("MSGAREA.CTL", Dos("; one\n; two\nMsgArea GONE\n  Tag gone\nEnd MsgArea\n"));
+  // Poll 1 is the extraction's, for the one EchoArea line; 2 and 3 the
+  // scan's, for the comment lines; 4 the scan's for the block; 5 the
+  // lookup's.
+  for (const std::string& keys : {std::string("\x1b"), std::string("xx\x1b"),
+                                  std::string("xxxx\x1b")}) {
+    ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "MSGAREA.TRV",
+                                       keys);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("\nTarnvel was aborted by the user!\n"), std::string::npos)
+        << keys.size() << "\n" << result.output;
+    EXPECT_EQ(result.output.find("Input Files"), std::string::npos);
+    EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+  }
+  ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "MSGAREA.TRV",
+                                     "xxxxx");
+  EXPECT_NE(result.output.find("Tarnvel altered 1 area in MSGAREA.TRV\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"), Dos("; one\n; two\n"));
+}
+
+}  // namespace
