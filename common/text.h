@@ -6,7 +6,9 @@
 #include <string_view>
 
 // Only the letters a to z change: CP437 high bytes stay as they are.
-char UpperAscii(char c);
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view text);
 
 // A blank is the space, and the tab where the caller says so.

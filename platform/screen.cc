@@ -5,7 +5,10 @@
 Screen::Screen(int rows, Display* display)
     : rows_(rows), display_(display),
       cells_(static_cast<size_t>(rows), std::string(kColumns, ' ')),
-      bottom_(rows) {}
+      row_of_(static_cast<size_t>(rows)),
+      bottom_(rows) {
+  for (size_t i = 0; i < row_of_.size(); ++i) row_of_[i] = i;
+}
 
 void Screen::Changed() {
   if (display_ != nullptr) display_->Changed(*this);
@@ -25,7 +28,7 @@ void Screen::SetWindow(int top, int bottom) {
 }
 
 void Screen::Clear() {
-  for (int r = top_; r <= bottom_; ++r) cells_[r - 1].assign(kColumns, ' ');
+  for (int r = top_; r <= bottom_; ++r) Cells(r).assign(kColumns, ' ');
   column_ = 1;
   row_ = top_;
   Changed();
@@ -41,13 +44,13 @@ void Screen::MoveTo(int column, int row) {
 
 void Screen::ClearToEndOfLine() {
   if (column_ <= kColumns)
-    cells_[row_ - 1].replace(column_ - 1, kColumns - column_ + 1, kColumns - column_ + 1, ' ');
+    Cells(row_).replace(column_ - 1, kColumns - column_ + 1, kColumns - column_ + 1, ' ');
   Changed();
 }
 
 void Screen::ScrollWindowUp() {
-  for (int r = top_; r < bottom_; ++r) cells_[r - 1].swap(cells_[r]);
-  cells_[bottom_ - 1].assign(kColumns, ' ');
+  std::rotate(row_of_.begin() + (top_ - 1), row_of_.begin() + top_, row_of_.begin() + bottom_);
+  Cells(bottom_).assign(kColumns, ' ');
 }
 
 void Screen::NewLine() {
@@ -72,7 +75,7 @@ void Screen::Write(std::string_view text) {
     }
     size_t room = static_cast<size_t>(kColumns - column_ + 1);
     size_t n = std::min(room, text.size());
-    cells_[row_ - 1].replace(static_cast<size_t>(column_ - 1), n, text.data(), n);
+    Cells(row_).replace(static_cast<size_t>(column_ - 1), n, text.data(), n);
     column_ += static_cast<int>(n);
     text.remove_prefix(n);
   }

@@ -52,7 +52,7 @@ class Screen {
   void Refresh();
 
   // The 80 cells of a screen row (1-based, whole screen).
-  const std::string& Row(int row) const { return cells_[row - 1]; }
+  const std::string& Row(int row) const { return cells_[row_of_[row - 1]]; }
   // The row with its trailing blanks removed.
   std::string RowText(int row) const;
   // Cursor position on the whole screen (1-based).
@@ -62,10 +62,14 @@ class Screen {
  private:
   void Changed();
   void ScrollWindowUp();
+  std::string& Cells(int row) { return cells_[row_of_[row - 1]]; }
 
   int rows_;
   Display* display_;
   std::vector<std::string> cells_;
+  // Which of cells_ shows each screen row: scrolling a window of an echo
+  // that passes thousands of lines moves these, not the rows' texts.
+  std::vector<size_t> row_of_;
   int top_ = 1;
   int bottom_ = 1;
   int column_ = 1;  // kColumns + 1 means the next character wraps first

@@ -47,7 +47,7 @@ void AddDescRow(Run& run, AreaBlock& block) {
   while (value < tag_row.size() && IsSpaceOrTab(tag_row[value])) ++value;
   std::string separator = tag_row.substr(tag + 3, value - tag - 3);
   if (separator.empty()) {
-    separator = " ";
+    separator.push_back(' ');
   } else if (separator.size() > 1 && separator.find('\t') == std::string::npos) {
     separator.pop_back();  // "Desc" is a letter longer than "Tag"
   }

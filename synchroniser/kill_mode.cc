@@ -68,6 +68,8 @@ constexpr RewriteMode kKillMode{TestKillBlockLine, EndKillBlock};
 }  // namespace
 
 bool ProtectsBlock(std::string_view test_copy) {
+  // Every rule needs STYLE or LOCAL on the line, and most lines have neither.
+  if (test_copy.find("STYLE") == npos && test_copy.find("LOCAL") == npos) return false;
   // "Style Squish Echo ;Local".
   bool local_rule = SemicolonBetweenStyleAnd(test_copy, "LOCAL", false);
   // "Style Squish Net", "Style Squish Echo ;Net", and "Desc Internet

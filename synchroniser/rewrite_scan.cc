@@ -53,11 +53,12 @@ void CollectBlock(Run& run, const RewriteMode& mode, AreaBlock& block, const std
 }  // namespace
 
 size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  size_t at = test_copy.find(keyword);
-  if (at == std::string_view::npos) return at;
-  for (size_t i = 0; i < at; ++i)
-    if (!IsSpaceOrTab(test_copy[i])) return std::string_view::npos;
-  return at;
+  // A keyword holds no blank, so when only blanks stand before its first
+  // occurrence, that occurrence begins at the first character that is not
+  // blank: looking there is enough.
+  size_t at = 0;
+  while (at < test_copy.size() && IsSpaceOrTab(test_copy[at])) ++at;
+  return test_copy.substr(at).starts_with(keyword) ? at : std::string_view::npos;
 }
 
 bool OpensBlock(std::string_view test_copy) {
