@@ -52,8 +52,10 @@ TEST(PosixFileSystemTest, TooManyOpenFilesIsCodeFour) {
     if (!handle) break;
     held.push_back(std::move(handle));
   }
-  held.clear();
+  // The limit goes back up first: the sanitizers need a descriptor of their
+  // own to check the handles as they are released.
   setrlimit(RLIMIT_NOFILE, &saved);
+  held.clear();
   EXPECT_EQ(failure.dos_code, 4);
 }
 
