@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "converter/driver.h"
 #include "platform/fakes.h"
+
+struct FakeConverter : FakePlatform {
+  int Run(const std::vector<std::string>& arguments) { return RunNaconv(platform, arguments); }
+};
 
 // The banner as the log shows it, rows 1 to 9.
 inline std::string ConverterBannerText() {
