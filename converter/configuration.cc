@@ -7,6 +7,7 @@
 #include "converter/config_line.h"
 #include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/input_protection.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -71,12 +72,14 @@ bool SettingsComplete(const ConverterState& state) {
 void ReadConfiguration(ConverterRun& run) {
   ConverterState& state = run.state;
   run.platform.screen.WriteLine("Processing configuration file, please wait");
+  RefuseConfigurationThatEmptiesAnInput(run);
   while (!run.config_file.AtEnd()) {
     run.config_file.ReadLine(state.ConfigLine, kConfigLineLength);
     ++state.ConfigLineNo;
     TakeLine(run);
   }
   if (!SettingsComplete(state)) ReportConfigErrorAndStop(run, ConfigErrorForm::kWithoutLine);
+  RefuseFilesInUseTwice(run);
 }
 
 void ReportConfigErrorAndStop(ConverterRun& run, ConfigErrorForm form) {

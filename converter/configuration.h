@@ -8,7 +8,7 @@ enum class ConfigErrorForm { kWithLine, kWithoutLine };
 // Reads the open configuration file once, fills the settings of the state,
 // opens the source and creates the output as their lines come, and checks
 // the settings as a whole. Returns only with a complete, valid
-// configuration; otherwise the run ends here.
+// configuration whose files are fit to use; otherwise the run ends here.
 void ReadConfiguration(ConverterRun& run);
 
 // The message for a configuration in error (with the line in hand, or
