@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 std::string TarnvelBinary() { return TARNVEL_BINARY; }
+std::string NaconvBinary() { return NACONV_BINARY; }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 std::string TarnvelBinary();
+std::string NaconvBinary();
 
 struct ProgramResult {
   int status = -1;       // exit status, or -1 when killed by a signal

@@ -1,0 +1,56 @@
+// The records of one run of the converter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text_file.h"
+
+struct Platform;
+
+// Counters and line numbers are wide: a list of a hundred thousand lines
+// must neither wrap nor turn negative.
+using ConverterCount = int64_t;
+
+inline constexpr size_t kConfigLineLength = 255;
+inline constexpr size_t kSourceLineLength = 1000;
+inline constexpr size_t kFieldLength = 255;
+inline constexpr size_t kLineIdLength = 255;
+// The end column that stands for END: the length of the longest source line.
+inline constexpr int kEndColumn = 1000;
+// The skipped-lines log, always in the current directory.
+inline constexpr const char* kLogName = "NACONV.DAT";
+
+struct ConverterState {
+  int TagStart = 0;
+  int TagEnd = 0;
+  int DescStart = 0;
+  int DescEnd = 0;
+  std::string LineId;  // upper case; empty means no filtering
+  bool SourceGiven = false;
+  bool OutputGiven = false;
+  ConverterCount ConfigLineNo = 0;
+  std::string ConfigLine;
+  std::string SourceLine;
+  ConverterCount SourceLineNo = 0;
+  ConverterCount LinesWritten = 0;
+  ConverterCount LinesSkipped = 0;
+};
+
+// A run: its state and the files it holds.
+struct ConverterRun {
+  explicit ConverterRun(Platform& platform) : platform(platform) {}
+
+  Platform& platform;
+  ConverterState state;
+
+  // The configuration file's name as the command line gave it.
+  std::string config_path;
+  TextReader config_file;
+  // The trimmed names of the last SOURCEFILE and OUTPUTFILE lines.
+  std::string source_path;
+  std::string output_path;
+  TextReader source_file;
+  TextWriter output_file;
+  TextWriter log_file;
+};

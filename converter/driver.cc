@@ -1,0 +1,112 @@
+#include "converter/driver.h"
+
+#include "common/stop.h"
+#include "common/text.h"
+#include "converter/configuration.h"
+#include "converter/console.h"
+#include "converter/converter_state.h"
+#include "converter/line_conversion.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+
+namespace {
+
+void RemoveLeadingBlanks(std::string& line) {
+  size_t first = 0;
+  while (first < line.size() && IsSpaceOrTab(line[first])) ++first;
+  line.erase(0, first);
+}
+
+void CreateLog(ConverterRun& run) {
+  FileFailure failure;
+  auto handle = run.platform.files.CreateForWriting(kLogName, &failure);
+  if (!handle) {
+    run.platform.screen.WriteLine("Error initialising NACONV.DAT!");
+    ReportFileErrorAndStop(run, failure.dos_code, kLogName);
+  }
+  run.log_file = TextWriter(std::move(handle), kLogName);
+}
+
+void ConvertSource(ConverterRun& run) {
+  ConverterState& state = run.state;
+  while (!run.source_file.AtEnd()) {
+    run.source_file.ReadLine(state.SourceLine, kSourceLineLength);
+    ++state.SourceLineNo;
+    RemoveLeadingBlanks(state.SourceLine);
+    if (!PassesLineIdFilter(state.SourceLine, state.LineId)) continue;
+    ConvertLine(run);
+  }
+}
+
+void WriteReport(ConverterRun& run) {
+  const ConverterState& state = run.state;
+  Screen& screen = run.platform.screen;
+  screen.NewLine();
+  std::string found = "NACONV found " + Decimal(state.LinesWritten) + " line(s) to process";
+  if (state.LinesSkipped == 0) {
+    screen.WriteLine(found + ".");
+  } else {
+    screen.WriteLine(found + " and");
+    screen.WriteLine("skipped " + Decimal(state.LinesSkipped) + ".");
+    screen.NewLine();
+    screen.WriteLine("It is possible that the lines skipped were over length because a non-space");
+    screen.WriteLine("character was within the specified area for the tag but not actually part of");
+    screen.WriteLine("the tag. Check and if necessary re-format your configfile and run NACONV again.");
+    screen.NewLine();
+    screen.WriteLine("Check the file NACONV.DAT in the current directory for a list of the lines that");
+    screen.WriteLine("were skipped.");
+    SoundTone(run.platform, 777, 77);
+  }
+  screen.NewLine();
+  screen.WriteLine("NACONV run completed!");
+  screen.NewLine();
+}
+
+void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
+  Platform& platform = run.platform;
+  Screen& screen = platform.screen;
+
+  ShowConverterBanner(screen);
+  if (arguments.size() != 1) ShowConverterUsageAndStop(run);
+  run.config_path = arguments[0];
+  FileFailure failure;
+  auto handle = platform.files.OpenForReading(run.config_path, &failure);
+  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, run.config_path);
+  run.config_file = TextReader(std::move(handle), run.config_path);
+
+  ReadConfiguration(run);
+  run.config_file.Close();
+
+  ShowConverterBanner(screen);
+  screen.WriteLine("Processing files");
+  CreateLog(run);
+  ConvertSource(run);
+  run.source_file.Close();
+  run.output_file.Close();
+  run.log_file.Close();
+
+  WriteReport(run);
+  if (run.state.LinesSkipped == 0 && !platform.files.Erase(kLogName, &failure))
+    ThrowFatalIoError(failure.error, "erasing", kLogName);
+}
+
+}  // namespace
+
+bool PassesLineIdFilter(std::string_view line, std::string_view line_id) {
+  if (line_id.size() < 2) return true;
+  return line.size() >= line_id.size() && UpperAscii(line.substr(0, line_id.size())) == line_id;
+}
+
+int RunNaconv(Platform& platform, const std::vector<std::string>& arguments) {
+  ConverterRun run(platform);
+  try {
+    RunSteps(run, arguments);
+  } catch (const ProgramStop& stop) {
+    return stop.exit_status;
+  } catch (const FatalIoError& error) {
+    WriteFatalIoReport(platform.screen, error);
+    return error.error;
+  }
+  return 0;
+}

@@ -1,0 +1,119 @@
+#include "converter/input_protection.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/stop.h"
+#include "common/text.h"
+#include "converter/config_line.h"
+#include "converter/converter_state.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+
+namespace {
+
+struct NamedFile {
+  ConfigLineKind kind;
+  ConverterCount line_no;
+  std::string line;
+  std::string name;
+};
+
+// The directory part of a path ("." for none) and its last component.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The same name, or two names of one file (links, other spellings). Two
+// names of which neither exists yet are the same when they name one entry
+// of one directory, so that "./NACONV.DAT" is caught before it is made.
+bool SameFile(FileSystem& files, const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::optional<FileIdentity> first = files.Identify(a);
+  std::optional<FileIdentity> second = files.Identify(b);
+  if (first || second) return first && second && *first == *second;
+  auto [dir_a, name_a] = SplitPath(a);
+  auto [dir_b, name_b] = SplitPath(b);
+  if (name_a != name_b || name_a.empty() || name_a == "." || name_a == "..") return false;
+  std::optional<FileIdentity> parent_a = files.Identify(dir_a);
+  std::optional<FileIdentity> parent_b = files.Identify(dir_b);
+  return parent_a && parent_b && *parent_a == *parent_b;
+}
+
+bool SameExistingFile(FileSystem& files, const std::string& a, const std::string& b) {
+  std::optional<FileIdentity> first = files.Identify(a);
+  std::optional<FileIdentity> second = files.Identify(b);
+  return first && second && *first == *second;
+}
+
+// Shaped like the configuration error report, with the reason added.
+[[noreturn]] void Refuse(ConverterRun& run, const NamedFile* at, const std::string& reason) {
+  Screen& screen = run.platform.screen;
+  screen.NewLine();
+  if (at != nullptr) {
+    screen.WriteLine("Error in CFG file " + run.config_path + " line : " + Decimal(at->line_no));
+    screen.NewLine();
+    screen.WriteLine(at->line);
+  } else {
+    screen.WriteLine("Error in CFG file " + run.config_path);
+  }
+  screen.NewLine();
+  screen.WriteLine(reason);
+  screen.WriteLine("Check settings and read the manual for help!");
+  SoundTone(run.platform, 777, 777);
+  throw ProgramStop{0};
+}
+
+}  // namespace
+
+void RefuseConfigurationThatEmptiesAnInput(ConverterRun& run) {
+  FileSystem& files = run.platform.files;
+  if (SameFile(files, run.config_path, kLogName))
+    Refuse(run, nullptr, "The configuration file is NACONV.DAT: creating the log would empty it.");
+
+  std::vector<NamedFile> named;
+  std::string line;
+  ConverterCount line_no = 0;
+  while (!run.config_file.AtEnd()) {
+    run.config_file.ReadLine(line, kConfigLineLength);
+    ++line_no;
+    ConfigLineMeaning meaning = ParseConfigLine(line);
+    // The reader goes no further than this line.
+    if (meaning.kind == ConfigLineKind::kUnknownKey || meaning.kind == ConfigLineKind::kInError)
+      break;
+    if (meaning.kind == ConfigLineKind::kOutputFile || meaning.kind == ConfigLineKind::kSourceFile)
+      named.push_back({meaning.kind, line_no, line, meaning.argument});
+  }
+  run.config_file.Rewind();
+
+  for (const NamedFile& file : named) {
+    if (file.kind == ConfigLineKind::kSourceFile) {
+      if (SameFile(files, file.name, kLogName))
+        Refuse(run, &file, "This SOURCEFILE is NACONV.DAT: creating the log would empty it.");
+      continue;
+    }
+    if (SameFile(files, file.name, run.config_path))
+      Refuse(run, &file, "This OUTPUTFILE is the configuration file: creating it would empty it.");
+    if (SameFile(files, file.name, kLogName))
+      Refuse(run, &file, "This OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it.");
+    for (const NamedFile& source : named)
+      if (source.kind == ConfigLineKind::kSourceFile && SameFile(files, file.name, source.name))
+        Refuse(run, &file,
+               "This OUTPUTFILE is the SOURCEFILE of line " + Decimal(source.line_no) +
+                   ": creating it would empty it.");
+  }
+}
+
+void RefuseFilesInUseTwice(ConverterRun& run) {
+  FileSystem& files = run.platform.files;
+  if (SameExistingFile(files, run.output_path, run.source_path))
+    Refuse(run, nullptr, "The OUTPUTFILE and the SOURCEFILE are the same file.");
+  if (SameExistingFile(files, run.output_path, kLogName))
+    Refuse(run, nullptr, "The OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it.");
+  if (SameExistingFile(files, run.source_path, kLogName))
+    Refuse(run, nullptr, "The SOURCEFILE is NACONV.DAT: creating the log would empty it.");
+}

@@ -1,0 +1,104 @@
+#include "converter/input_protection.h"
+
+#include <gtest/gtest.h>
+
+#include "converter/fake_converter.h"
+
+namespace {
+
+const std::string kRefusalHead =
+    ConverterBannerText() + "Processing configuration file, please wait\n\nError in CFG file ";
+const std::string kCheck = "Check settings and read the manual for help!\n";
+
+struct Refusal {
+  std::vector<std::string> lines;
+  int line_no;  // 0: the message names no line
+  std::string reason;
+  std::string argument = "NACONV.CFG";
+};
+
+std::map<std::string, std::string> AllFiles(const MemoryFileSystem& files) {
+  std::map<std::string, std::string> all;
+  for (const std::string& name : files.Files()) all[name] = files.Contents(name);
+  return all;
+}
+
+TEST(InputProtectionTest, AConfigurationThatWouldEmptyAnInputIsRefusedBeforeAnyFileIsMade) {
+  const std::vector<std::string> head = {"AREATAG 1:20", "DESC 21:END"};
+  auto with = [&](std::vector<std::string> lines) {
+    lines.insert(lines.begin(), head.begin(), head.end());
+    return lines;
+  };
+  const std::string of_line = "This OUTPUTFILE is the SOURCEFILE of line ";
+  const Refusal cases[] = {
+      {with({"SOURCEFILE list.txt", "OUTPUTFILE list.txt"}), 4, of_line + "3: creating it would empty it."},
+      {with({"OUTPUTFILE   list.txt", "SOURCEFILE list.txt"}), 3, of_line + "4: creating it would empty it."},
+      {with({"SOURCEFILE list.txt", "OUTPUTFILE alias.txt"}), 4, of_line + "3: creating it would empty it."},
+      // A source that a later line replaces is still emptied by the output.
+      {with({"SOURCEFILE list.txt", "SOURCEFILE other.txt", "OUTPUTFILE list.txt"}), 5,
+       of_line + "3: creating it would empty it."},
+      // So is a source given by an earlier output that a later one replaces.
+      {with({"OUTPUTFILE list.txt", "OUTPUTFILE new.na", "SOURCEFILE list.txt"}), 3,
+       of_line + "5: creating it would empty it."},
+      {with({"SOURCEFILE list.txt", "OUTPUTFILE NACONV.CFG"}), 4,
+       "This OUTPUTFILE is the configuration file: creating it would empty it."},
+      {with({"SOURCEFILE list.txt", "OUTPUTFILE cfg.lnk"}), 4,
+       "This OUTPUTFILE is the configuration file: creating it would empty it."},
+      {with({"SOURCEFILE list.txt", "OUTPUTFILE NACONV.DAT"}), 4,
+       "This OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it."},
+      {with({"SOURCEFILE list.txt", "OUTPUTFILE log.lnk"}), 4,
+       "This OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it."},
+      {with({"OUTPUTFILE new.na", "SOURCEFILE NACONV.DAT"}), 4,
+       "This SOURCEFILE is NACONV.DAT: creating the log would empty it."},
+      {with({"OUTPUTFILE new.na", "SOURCEFILE log.lnk"}), 4,
+       "This SOURCEFILE is NACONV.DAT: creating the log would empty it."},
+      {with({"OUTPUTFILE new.na", "SOURCEFILE list.txt"}), 0,
+       "The configuration file is NACONV.DAT: creating the log would empty it.", "log.lnk"},
+  };
+  for (const Refusal& c : cases) {
+    FakeConverter fresh;
+    fresh.files.AddFile("list.txt", "FIDO.SYSOP          Sysops\r\n");
+    fresh.files.AddFile("other.txt", "");
+    fresh.files.AddFile("NACONV.CFG", DosLines(c.lines));
+    // The log of an earlier run; in the last case the configuration itself.
+    fresh.files.AddFile("NACONV.DAT", c.argument == "log.lnk" ? DosLines(c.lines) : "old log\r\n");
+    fresh.files.Link("list.txt", "alias.txt");
+    fresh.files.Link("NACONV.CFG", "cfg.lnk");
+    fresh.files.Link("NACONV.DAT", "log.lnk");
+    std::map<std::string, std::string> before = AllFiles(fresh.files);
+
+    EXPECT_EQ(fresh.Run({c.argument}), 0);
+    std::string expected =
+        kRefusalHead + c.argument +
+        (c.line_no == 0 ? std::string()
+                        : " line : " + std::to_string(c.line_no) + "\n\n" + c.lines[c.line_no - 1]) +
+        "\n\n" + c.reason + "\n" + kCheck;
+    EXPECT_EQ(fresh.Snapshot(), expected) << testing::PrintToString(c.lines);
+    EXPECT_EQ(AllFiles(fresh.files), before) << "no file was made, emptied or changed";
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+    EXPECT_EQ(fresh.sound.events, (std::vector<std::string>{"tone 777", "sleep 777", "stop"}));
+  }
+}
+
+TEST(InputProtectionTest, LinesBeyondTheOneTheReaderStopsAtAreNotLookedAt) {
+  FakeConverter fake;
+  fake.files.AddFile("NACONV.CFG", DosLines({"ARETAG 1:20", "OUTPUTFILE NACONV.CFG"}));
+  std::map<std::string, std::string> before = AllFiles(fake.files);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Snapshot(), kRefusalHead + "NACONV.CFG line : 1\n\nARETAG 1:20\n\n\n" + kCheck);
+  EXPECT_EQ(AllFiles(fake.files), before);
+}
+
+TEST(InputProtectionTest, TheConfigurationMayBeItsOwnSource) {
+  FakeConverter fake;
+  fake.files.AddFile("NACONV.CFG", DosLines({"AREATAG 1:20", "DESC 21:END",
+                                            "OUTPUTFILE new.na", "SOURCEFILE NACONV.CFG"}));
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  // Its lines hold blanks where the tag would be.
+  EXPECT_EQ(fake.screen.RowText(12), "NACONV found 0 line(s) to process and");
+  EXPECT_EQ(fake.screen.RowText(13), "skipped 4.");
+  EXPECT_EQ(fake.files.Contents("NACONV.CFG"),
+            DosLines({"AREATAG 1:20", "DESC 21:END", "OUTPUTFILE new.na", "SOURCEFILE NACONV.CFG"}));
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "converter/line_conversion.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/text.h"
+#include "converter/converter_state.h"
+
+namespace {
+
+void SkipLine(ConverterRun& run, std::string_view reason) {
+  ConverterState& state = run.state;
+  ++state.LinesSkipped;
+  run.log_file.WriteLine("Line # " + Decimal(state.SourceLineNo) + std::string(reason));
+  run.log_file.WriteLine(state.SourceLine);
+  run.log_file.WriteLine("");
+}
+
+}  // namespace
+
+std::string CutColumns(std::string_view line, int start, int end) {
+  int64_t length = static_cast<int64_t>(line.size());
+  int64_t first = std::max<int64_t>(start, 1);
+  int64_t last = end == kEndColumn ? length : std::min<int64_t>(end, length);
+  if (first > last) return std::string();
+  size_t count = std::min<size_t>(static_cast<size_t>(last - first + 1), kFieldLength);
+  return std::string(line.substr(static_cast<size_t>(first - 1), count));
+}
+
+void ConvertLine(ConverterRun& run) {
+  ConverterState& state = run.state;
+  std::string tag = TrimBlanks(CutColumns(state.SourceLine, state.TagStart, state.TagEnd));
+  // The blank is named first even in a tag that is also too long: a tag
+  // range that reaches into the description gives both, and the blank
+  // points at the cause.
+  if (tag.find(' ') != std::string::npos) return SkipLine(run, " Reason : Space character within tag");
+  if (tag.size() > kLongestTag) return SkipLine(run, " Reason : Tag to long");
+  std::string description =
+      TrimBlanks(CutColumns(state.SourceLine, state.DescStart, state.DescEnd));
+  tag.resize(kTagFieldWidth, ' ');
+  run.output_file.WriteLine(tag + description);
+  ++state.LinesWritten;
+}
