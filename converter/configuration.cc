@@ -20,7 +20,7 @@ void OpenSource(ConverterRun& run, const std::string& name) {
   if (!handle) ReportFileErrorAndStop(run, failure.dos_code, name);
   // The new file takes the place of an earlier SOURCEFILE's.
   run.source_file.Close();
-  run.source_file = TextReader(std::move(handle), name, kLargeTextBuffer);
+  run.source_file = TextReader(std::move(handle), name, kTextBuffer);
   run.source_path = name;
   run.state.SourceGiven = true;
 }
@@ -31,7 +31,7 @@ void CreateOutput(ConverterRun& run, const std::string& name) {
   if (!handle) ReportFileErrorAndStop(run, failure.dos_code, name);
   // An earlier OUTPUTFILE's file stays behind, empty.
   run.output_file.Close();
-  run.output_file = TextWriter(std::move(handle), name, kLargeTextBuffer);
+  run.output_file = TextWriter(std::move(handle), name, kTextBuffer);
   run.output_path = name;
   run.state.OutputGiven = true;
 }
