@@ -52,20 +52,16 @@ void CollectBlock(Run& run, const RewriteMode& mode, AreaBlock& block, const std
 
 }  // namespace
 
-size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  // A keyword holds no blank, so when only blanks stand before its first
-  // occurrence, that occurrence begins at the first character that is not
-  // blank: looking there is enough.
-  size_t at = 0;
-  while (at < test_copy.size() && IsSpaceOrTab(test_copy[at])) ++at;
-  return test_copy.substr(at).starts_with(keyword) ? at : std::string_view::npos;
-}
-
 bool OpensBlock(std::string_view test_copy) {
   return CarriesKeyword(test_copy, kBlockKeyword) != std::string_view::npos;
 }
 
 bool EndsBlock(std::string_view test_copy) {
+  // Without its blanks, the text before MSGAREA must read END, so the
+  // first character that is not blank is an E: most lines stop there.
+  size_t first = 0;
+  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
+  if (first == test_copy.size() || test_copy[first] != 'E') return false;
   size_t at = test_copy.find(kBlockKeyword);
   if (at == std::string_view::npos) return false;
   std::string before;

@@ -52,7 +52,17 @@ void RunRewriteScan(Run& run, const RewriteMode& mode);
 
 // Where keyword K stands when the line carries it: K occurs in the test copy
 // and only blanks and tabs stand before its first occurrence. npos if not.
-size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword);
+inline size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
+  // A keyword holds no blank, so when only blanks stand before its first
+  // occurrence, that occurrence begins at the first character that is not
+  // blank: looking there is enough.
+  size_t at = 0;
+  while (at < test_copy.size() && (test_copy[at] == ' ' || test_copy[at] == '\t')) ++at;
+  if (test_copy.size() - at < keyword.size()) return std::string_view::npos;
+  for (size_t i = 0; i < keyword.size(); ++i)
+    if (test_copy[at + i] != keyword[i]) return std::string_view::npos;
+  return at;
+}
 bool OpensBlock(std::string_view test_copy);
 bool EndsBlock(std::string_view test_copy);
 // Lines whose first character is a control character, or one of "!" to "@"
