@@ -12,11 +12,11 @@ void UpperAsciiInPlace(std::string& text) {
   for (char& c : text) c = UpperAscii(c);
 }
 
-std::string TrimBlanks(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return std::string();
+  if (begin == std::string_view::npos) return std::string_view();
   size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(begin, end - begin + 1));
+  return text.substr(begin, end - begin + 1);
 }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }

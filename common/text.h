@@ -20,7 +20,7 @@ std::string_view CutForDisplay(std::string_view text, size_t n);
 // Upper-cases in place (a to z only).
 void UpperAsciiInPlace(std::string& text);
 
-// Removes the spaces (not tabs) at both ends.
-std::string TrimBlanks(std::string_view text);
+// The text without the spaces (not tabs) at both ends.
+std::string_view TrimBlanks(std::string_view text);
 
 std::string Decimal(int64_t value);

@@ -52,11 +52,11 @@ ConfigLineMeaning FileNameLine(std::string_view line, std::string_view key, Conf
 std::optional<std::string> ArgumentAfterKey(std::string_view line, std::string_view key) {
   if (line.size() < key.size() || UpperAscii(line.substr(0, key.size())) != key)
     return std::nullopt;
-  return TrimBlanks(line.substr(key.size()));
+  return std::string(TrimBlanks(line.substr(key.size())));
 }
 
 std::optional<ColumnRange> ParseColumnRange(std::string_view argument) {
-  std::string text = TrimBlanks(argument);
+  std::string text(TrimBlanks(argument));
   if (text.size() < 3) return std::nullopt;
   size_t colon = text.find(':');
   if (colon == std::string::npos) return std::nullopt;

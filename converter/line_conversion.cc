@@ -18,26 +18,29 @@ void SkipLine(ConverterRun& run, std::string_view reason) {
 
 }  // namespace
 
-std::string CutColumns(std::string_view line, int start, int end) {
+std::string_view CutColumns(std::string_view line, int start, int end) {
   int64_t length = static_cast<int64_t>(line.size());
   int64_t first = std::max<int64_t>(start, 1);
   int64_t last = end == kEndColumn ? length : std::min<int64_t>(end, length);
-  if (first > last) return std::string();
+  if (first > last) return std::string_view();
   size_t count = std::min<size_t>(static_cast<size_t>(last - first + 1), kFieldLength);
-  return std::string(line.substr(static_cast<size_t>(first - 1), count));
+  return line.substr(static_cast<size_t>(first - 1), count);
 }
 
 void ConvertLine(ConverterRun& run) {
   ConverterState& state = run.state;
-  std::string tag = TrimBlanks(CutColumns(state.SourceLine, state.TagStart, state.TagEnd));
+  std::string_view tag = TrimBlanks(CutColumns(state.SourceLine, state.TagStart, state.TagEnd));
   // The blank is named first even in a tag that is also too long: a tag
   // range that reaches into the description gives both, and the blank
   // points at the cause.
-  if (tag.find(' ') != std::string::npos) return SkipLine(run, " Reason : Space character within tag");
+  if (tag.find(' ') != std::string_view::npos)
+    return SkipLine(run, " Reason : Space character within tag");
   if (tag.size() > kLongestTag) return SkipLine(run, " Reason : Tag to long");
-  std::string description =
+  std::string_view description =
       TrimBlanks(CutColumns(state.SourceLine, state.DescStart, state.DescEnd));
-  tag.resize(kTagFieldWidth, ' ');
-  run.output_file.WriteLine(tag + description);
+  static const std::string kPadding(kTagFieldWidth, ' ');
+  run.output_file.Write(tag);
+  run.output_file.Write(std::string_view(kPadding).substr(0, kTagFieldWidth - tag.size()));
+  run.output_file.WriteLine(description);
   ++state.LinesWritten;
 }

@@ -14,7 +14,7 @@ inline constexpr size_t kLongestTag = 19;
 
 // The characters of `line` in columns start..end (1000: to the end of the
 // line) that lie within the line, at most the first 255 of them.
-std::string CutColumns(std::string_view line, int start, int end);
+std::string_view CutColumns(std::string_view line, int start, int end);
 
 // Converts the state's SourceLine: writes one line to the output file and
 // counts it in LinesWritten, or writes one entry to the log and counts it

@@ -75,30 +75,32 @@ void TextReader::Close() {
 
 TextWriter::TextWriter(std::unique_ptr<WriteHandle> handle, std::string path,
                        size_t buffer_size)
-    : handle_(std::move(handle)), path_(std::move(path)), capacity_(buffer_size) {
-  buffer_.reserve(capacity_);
-}
+    : handle_(std::move(handle)),
+      path_(std::move(path)),
+      buffer_(std::make_unique<char[]>(buffer_size)),
+      capacity_(buffer_size) {}
 
-void TextWriter::Write(std::string_view text) {
-  if (buffer_.size() + text.size() > capacity_) Flush();
-  buffer_.append(text);
-  if (buffer_.size() > capacity_) Flush();
-}
-
-void TextWriter::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
+void TextWriter::WriteThrough(std::string_view text) {
+  // A writer without a file behind it has nowhere to put anything.
+  if (capacity_ == 0) ThrowFatalIoError(EBADF, "writing", path_);
+  while (!text.empty()) {
+    if (used_ == capacity_) Flush();
+    size_t n = std::min(text.size(), capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
 }
 
 void TextWriter::Flush() {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    long n = handle_->Write(buffer_.data() + done, buffer_.size() - done);
+  while (done < used_) {
+    long n = handle_->Write(buffer_.get() + done, used_ - done);
     if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "writing", path_);
     if (n == 0) ThrowFatalIoError(ENOSPC, "writing", path_);
     done += static_cast<size_t>(n);
   }
-  buffer_.clear();
+  used_ = 0;
 }
 
 void TextWriter::Close() {

@@ -3,6 +3,7 @@
 // failed read, write, flush or close throws FatalIoError.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,15 +67,29 @@ class TextWriter {
   bool IsOpen() const { return handle_ != nullptr; }
   const std::string& Path() const { return path_; }
 
-  void Write(std::string_view text);
-  void WriteLine(std::string_view text);
+  void Write(std::string_view text) {
+    if (text.size() <= capacity_ - used_) {
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+    } else {
+      WriteThrough(text);
+    }
+  }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write("\r\n");
+  }
   void Flush();
   // Flushes, then closes.
   void Close();
 
  private:
+  // A text that does not fit in what is left of the buffer.
+  void WriteThrough(std::string_view text);
+
   std::unique_ptr<WriteHandle> handle_;
   std::string path_;
-  std::string buffer_;
-  size_t capacity_ = kTextBuffer;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
 };

@@ -107,6 +107,11 @@ TEST(TextWriterTest, EndsEveryLineWithCrLfAndSurvivesShortWrites) {
   EXPECT_EQ(fs.Contents("out"), "first line\r\na\r\n\r\n");
 }
 
+TEST(TextWriterTest, AWriterWithoutAFileFailsInsteadOfLosingText) {
+  TextWriter writer;
+  EXPECT_THROW(writer.WriteLine("lost"), FatalIoError);
+}
+
 TEST(TextWriterTest, WriteAndCloseFailuresAreFatal) {
   MemoryFileSystem fs;
   TextWriter writer(fs.CreateForWriting("out", nullptr), "out");
