@@ -58,12 +58,34 @@ void TextReader::ReadLine(std::string& line, size_t max_length) {
   }
 }
 
+std::string_view TextReader::ReadLineView(std::string& scratch, size_t max_length) {
+  if (Fill()) {
+    size_t stop_at = NextStop();
+    // The line and its end lie in the buffer: no copy. (A CR in the last
+    // byte needs the next buffer to see whether an LF follows.)
+    if (stop_at < filled_ && (buffer_[stop_at] != '\r' || stop_at + 1 < filled_)) {
+      std::string_view line(buffer_.data() + position_,
+                            std::min(stop_at - position_, max_length));
+      char stop = buffer_[stop_at];
+      if (stop == kCtrlZ) {
+        position_ = stop_at;
+      } else {
+        position_ = stop_at + 1;
+        if (stop == '\r' && buffer_[position_] == '\n') ++position_;
+      }
+      return line;
+    }
+  }
+  ReadLine(scratch, max_length);
+  return scratch;
+}
+
 void TextReader::Rewind() {
   if (handle_ == nullptr) return;
   int error = handle_->Rewind();
   if (error != 0) ThrowFatalIoError(error, "reading", path_);
   position_ = filled_ = 0;
-    end_of_file_ = false;
+  end_of_file_ = false;
 }
 
 void TextReader::Close() {

@@ -33,6 +33,9 @@ class TextReader {
     ReadLine(line, max_length);
     return line;
   }
+  // The same line as a view, valid until the next read: into the buffer
+  // when the line lies in it, else into `scratch`.
+  std::string_view ReadLineView(std::string& scratch, size_t max_length);
   // Reads again from the first line.
   void Rewind();
   void Close();

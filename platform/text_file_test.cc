@@ -25,12 +25,24 @@ struct LineCase {
 
 class TextReaderLines : public testing::TestWithParam<LineCase> {};
 
+std::vector<std::string> AllLineViews(MemoryFileSystem& fs, const std::string& path, size_t max,
+                                      size_t buffer) {
+  TextReader reader(fs.OpenForReading(path, nullptr), path, buffer);
+  std::vector<std::string> lines;
+  std::string scratch;
+  while (!reader.AtEnd()) lines.emplace_back(reader.ReadLineView(scratch, max));
+  return lines;
+}
+
 TEST_P(TextReaderLines, SplitsAsDosTextOnThisHost) {
   MemoryFileSystem fs;
   fs.AddFile("f", GetParam().bytes);
   EXPECT_EQ(AllLines(fs, "f", 255), GetParam().lines);
-  // The same with a buffer so small that every line end straddles a refill.
-  EXPECT_EQ(AllLines(fs, "f", 255, 1), GetParam().lines);
+  // With buffers so small that line ends straddle refills, and as views.
+  for (size_t buffer : {1, 2, 3, 5, 4096}) {
+    EXPECT_EQ(AllLines(fs, "f", 255, buffer), GetParam().lines) << buffer;
+    EXPECT_EQ(AllLineViews(fs, "f", 255, buffer), GetParam().lines) << buffer;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,10 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextReaderTest, CutsLongLinesAndSkipsTheirRest) {
   MemoryFileSystem fs;
   fs.AddFile("f", std::string(300, 'x') + "\r\nnext\r\n");
-  std::vector<std::string> lines = AllLines(fs, "f", 255, 7);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::string(255, 'x'));
-  EXPECT_EQ(lines[1], "next");
+  for (size_t buffer : {7, 4096}) {
+    for (const auto& lines : {AllLines(fs, "f", 255, buffer), AllLineViews(fs, "f", 255, buffer)}) {
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0], std::string(255, 'x'));
+      EXPECT_EQ(lines[1], "next");
+    }
+  }
 }
 
 TEST(TextReaderTest, ReadingAtTheEndGivesAnEmptyLineAndRewindStartsAgain) {

@@ -46,9 +46,9 @@ void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::s
     auto source_handle = run.platform.files.OpenForReading(source_path, &failure);
     if (!source_handle) ThrowFatalIoError(failure.error, "opening", source_path);
     TextReader source(std::move(source_handle), source_path);
-    std::string line;
+    std::string scratch;
     while (!source.AtEnd()) {
-      source.ReadLine(line, kMaxLineLength);
+      std::string_view line = source.ReadLineView(scratch, kMaxLineLength);
       std::string_view rest;
       if (line.empty() || !ExtractEchoAreaLine(line, &rest)) continue;
       if (PollForEscape(run)) break;
@@ -100,8 +100,7 @@ void OpenSquishWorkFile(Run& run) {
 bool ReadSquishEntry(Run& run) {
   if (run.state.Aborted || run.squish_work_file.AtEnd()) return false;
   if (PollForEscape(run)) return false;
-  run.squish_work_file.ReadLine(run.squish_line, kMaxLineLength);
-  ParseEchoAreaEntry(run.squish_line, run.area);
+  ParseEchoAreaEntry(run.squish_work_file.ReadLineView(run.squish_line, kMaxLineLength), run.area);
   return true;
 }
 

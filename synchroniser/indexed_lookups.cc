@@ -79,10 +79,9 @@ void IndexedLookups::IndexControlFile(Run& run) {
   control_has_lines_ = !run.control_file.AtEnd();
   std::string tag;
   while (!run.control_file.AtEnd()) {
-    run.control_file.ReadLine(line_, kMaxLineLength);
+    std::string_view line = run.control_file.ReadLineView(line_, kMaxLineLength);
     size_t position = 0;
-    while (NextTagNamedBy(line_, position, tag))
-      if (!named_tags_.Find(tag)) named_tags_.Insert(arena_.Keep(tag), true);
+    while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, true, arena_);
   }
 }
 
@@ -106,10 +105,10 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
   TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kTextBuffer);
   std::string key;
   for (size_t number = 0; !list.AtEnd(); ++number) {
-    list.ReadLine(line_, kEchoListLineLength);
-    char letter = EchoListLetter(line_);
+    std::string_view line = list.ReadLineView(line_, kEchoListLineLength);
+    char letter = EchoListLetter(line);
     if (letter == 0) continue;
-    EchoListLineView split = SplitEchoListLineView(line_);
+    EchoListLineView split = SplitEchoListLineView(line);
     std::string_view shown = arena_.Keep(split.tag_field);
     index->last_shown[Slot(letter)] = shown;
     index->has_candidates[Slot(letter)] = true;
@@ -119,9 +118,9 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
     }
     key.assign(split.trimmed);
     UpperAsciiInPlace(key);
-    if (index->first_line_of.Find(key)) continue;
-    index->first_line_of.Insert(arena_.Keep(key),
-                                EchoListIndex::Line{number, arena_.Keep(split.description), shown});
+    if (index->first_line_of.Find(key)) continue;  // only the first line counts
+    index->first_line_of.InsertCopy(
+        key, EchoListIndex::Line{number, arena_.Keep(split.description), shown}, arena_);
   }
   list.Close();
   return *index;
@@ -159,10 +158,10 @@ void IndexedLookups::IndexSqaFix(Run& run) {
   TextReader work = OpenForLookup(run, run.sqafix_work_path, kTextBuffer);
   std::string token;
   while (!work.AtEnd()) {
-    work.ReadLine(line_, kMaxLineLength);
-    char letter = SqaFixLetter(line_);
+    std::string_view line = work.ReadLineView(line_, kMaxLineLength);
+    char letter = SqaFixLetter(line);
     if (letter == 0) continue;
-    SqaFixLineView split = SplitSqaFixLineView(line_);
+    SqaFixLineView split = SplitSqaFixLineView(line);
     if (split.token.empty()) continue;
     token.assign(split.token);
     UpperAsciiInPlace(token);
@@ -195,8 +194,7 @@ void IndexedLookups::IndexSquishEntries(Run& run) {
   run.squish_work_file.Rewind();
   SquishArea entry;
   while (!run.squish_work_file.AtEnd()) {
-    run.squish_work_file.ReadLine(line_, kMaxLineLength);
-    ParseEchoAreaEntry(line_, entry);
+    ParseEchoAreaEntry(run.squish_work_file.ReadLineView(line_, kMaxLineLength), entry);
     if (entry.Tag.empty() || squish_entries_.Find(entry.Tag)) continue;
     std::string_view tag = arena_.Keep(entry.Tag);
     squish_entries_.Insert(tag, SquishEntry{tag, arena_.Keep(entry.Path),

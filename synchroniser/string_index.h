@@ -32,18 +32,12 @@ class FirstValueMap {
  public:
   // Stores `value` under `key` unless the key has one already; the key must
   // outlive the map (keep it in an arena).
-  void Insert(std::string_view key, const Value& value) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
-    size_t hash = std::hash<std::string_view>()(key);
-    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
-      Slot& slot = slots_[i];
-      if (!slot.used) {
-        slot = Slot{true, hash, key, value};
-        ++size_;
-        return;
-      }
-      if (slot.hash == hash && slot.key == key) return;
-    }
+  void Insert(std::string_view key, const Value& value) { Place(key, value, nullptr); }
+
+  // The same, with the key copied into `arena` when it is new. Returns
+  // whether it was.
+  bool InsertCopy(std::string_view key, const Value& value, StringArena& arena) {
+    return Place(key, value, &arena);
   }
 
   const Value* Find(std::string_view key) const {
@@ -67,6 +61,20 @@ class FirstValueMap {
   };
 
   size_t Mask() const { return slots_.size() - 1; }
+
+  bool Place(std::string_view key, const Value& value, StringArena* arena) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    size_t hash = std::hash<std::string_view>()(key);
+    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        slot = Slot{true, hash, arena ? arena->Keep(key) : key, value};
+        ++size_;
+        return true;
+      }
+      if (slot.hash == hash && slot.key == key) return false;
+    }
+  }
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
