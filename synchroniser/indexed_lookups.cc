@@ -64,7 +64,7 @@ class IndexedLookups : public AreaLookups {
 
   bool control_indexed_ = false;
   bool control_has_lines_ = false;
-  FirstValueMap<bool> named_tags_;
+  FirstValueMap<char> named_tags_;  // a set: the value is unused
 
   std::vector<std::unique_ptr<EchoListIndex>> echo_lists_;
   std::unique_ptr<SqaFixIndex> sqafix_;
@@ -81,7 +81,7 @@ void IndexedLookups::IndexControlFile(Run& run) {
   while (!run.control_file.AtEnd()) {
     std::string_view line = run.control_file.ReadLineView(line_, kMaxLineLength);
     size_t position = 0;
-    while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, true, arena_);
+    while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, 1, arena_);
   }
 }
 

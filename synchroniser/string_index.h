@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,37 +41,47 @@ class FirstValueMap {
 
   const Value* Find(std::string_view key) const {
     if (slots_.empty()) return nullptr;
-    size_t hash = std::hash<std::string_view>()(key);
+    uint32_t hash = Hash(key);
     for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       const Slot& slot = slots_[i];
-      if (!slot.used) return nullptr;
-      if (slot.hash == hash && slot.key == key) return &slot.value;
+      if (slot.value == kEmpty) return nullptr;
+      if (slot.hash == hash && slot.Key() == key) return &values_[slot.value];
     }
   }
 
-  size_t Size() const { return size_; }
+  size_t Size() const { return values_.size(); }
 
  private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  // Small, so that the table of a large board stays in few pages: the
+  // values live apart, in the order they came.
   struct Slot {
-    bool used = false;
-    size_t hash = 0;
-    std::string_view key;
-    Value value{};
+    const char* key = nullptr;
+    uint32_t key_size = 0;
+    uint32_t hash = 0;
+    uint32_t value = kEmpty;
+    std::string_view Key() const { return std::string_view(key, key_size); }
   };
 
+  static uint32_t Hash(std::string_view key) {
+    return static_cast<uint32_t>(std::hash<std::string_view>()(key));
+  }
   size_t Mask() const { return slots_.size() - 1; }
 
   bool Place(std::string_view key, const Value& value, StringArena* arena) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
-    size_t hash = std::hash<std::string_view>()(key);
+    if ((values_.size() + 1) * 2 > slots_.size()) Grow();
+    uint32_t hash = Hash(key);
     for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       Slot& slot = slots_[i];
-      if (!slot.used) {
-        slot = Slot{true, hash, arena ? arena->Keep(key) : key, value};
-        ++size_;
+      if (slot.value == kEmpty) {
+        std::string_view kept = arena ? arena->Keep(key) : key;
+        slot = Slot{kept.data(), static_cast<uint32_t>(kept.size()), hash,
+                    static_cast<uint32_t>(values_.size())};
+        values_.push_back(value);
         return true;
       }
-      if (slot.hash == hash && slot.key == key) return false;
+      if (slot.hash == hash && slot.Key() == key) return false;
     }
   }
 
@@ -80,13 +89,13 @@ class FirstValueMap {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
     for (const Slot& slot : old) {
-      if (!slot.used) continue;
+      if (slot.value == kEmpty) continue;
       size_t i = slot.hash & Mask();
-      while (slots_[i].used) i = (i + 1) & Mask();
+      while (slots_[i].value != kEmpty) i = (i + 1) & Mask();
       slots_[i] = slot;
     }
   }
 
   std::vector<Slot> slots_;
-  size_t size_ = 0;
+  std::vector<Value> values_;
 };
