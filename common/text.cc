@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <cstring>
+
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = UpperAscii(c);
@@ -9,7 +11,25 @@ std::string UpperAscii(std::string_view text) {
 std::string_view CutForDisplay(std::string_view text, size_t n) { return text.substr(0, n); }
 
 void UpperAsciiInPlace(std::string& text) {
-  for (char& c : text) c = UpperAscii(c);
+  // Eight bytes at a time: every line of a control file goes through here.
+  // A byte gets 0x20 taken away when its high bit is clear and it lies in
+  // 'a'..'z'; CP437's high bytes are left alone.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  char* p = text.data();
+  size_t n = text.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    uint64_t low = word & ~kHighBits;
+    uint64_t at_least_a = low + kOnes * (0x80 - 'a');
+    uint64_t above_z = low + kOnes * (0x80 - 'z' - 1);
+    uint64_t lower = at_least_a & ~above_z & ~word & kHighBits;
+    word -= lower >> 2;
+    std::memcpy(p + i, &word, 8);
+  }
+  for (; i < n; ++i) p[i] = UpperAscii(p[i]);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

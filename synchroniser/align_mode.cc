@@ -16,8 +16,8 @@ constexpr std::string_view kMissingTag2 =
     ";incorrect. Tarnvel cannot correctly process this area as a result!";
 constexpr std::string_view kMissingTag3 = ";Please fix this!";
 
-void TestAlignBlockLine(AreaBlock& block, size_t row, std::string_view test_copy) {
-  NotePathLine(block, row, test_copy);
+void TestAlignBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
+  NotePathLine(block, row, line);
 }
 
 void EndAlignBlock(Run& run, AreaBlock& block) {
@@ -44,11 +44,11 @@ constexpr RewriteMode kAlignMode{TestAlignBlockLine, EndAlignBlock};
 
 }  // namespace
 
-void NotePathLine(AreaBlock& block, size_t row, std::string_view test_copy) {
-  size_t path = CarriesKeyword(test_copy, kPathKeyword);
+void NotePathLine(AreaBlock& block, size_t row, const TestCopy& line) {
+  size_t path = CarriesKeyword(line, kPathKeyword);
   if (path == std::string_view::npos) return;
   block.PathRow = row;
-  AppendNonBlanks(block.OldPath, test_copy.substr(path + kPathKeyword.size()));
+  AppendNonBlanks(block.OldPath, line.text.substr(path + kPathKeyword.size()));
 }
 
 std::string ReplacePathValue(std::string_view row, std::string_view new_path) {

@@ -9,10 +9,11 @@
 
 struct Run;
 struct AreaBlock;
+struct TestCopy;
 
 // A line that carries PATH becomes the Path row, and its value joins the
 // old path.
-void NotePathLine(AreaBlock& block, size_t row, std::string_view test_copy);
+void NotePathLine(AreaBlock& block, size_t row, const TestCopy& line);
 
 // Puts `new_path` in place of the value of a Path row (its first token after
 // the keyword), keeping what stands before and after it.

@@ -16,13 +16,14 @@ constexpr std::string_view kWarning2 =
     ";be incorrect. Tarnvel may not correctly process this area as a result!";
 constexpr std::string_view kWarning3 = ";Please fix this! (SEE DOCUMENTATION)";
 
-void TestDescBlockLine(AreaBlock& block, size_t row, std::string_view test_copy) {
+void TestDescBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
+  std::string_view test_copy = line.text;
   // Netmail and local areas are in no echo list.
-  if (CarriesKeyword(test_copy, "STYLE") != std::string_view::npos &&
+  if (CarriesKeyword(line, "STYLE") != std::string_view::npos &&
       (test_copy.find("LOCAL") != std::string_view::npos ||
        test_copy.find("NET") != std::string_view::npos))
     block.NotLookedUp = true;
-  size_t desc = CarriesKeyword(test_copy, "DESC");
+  size_t desc = CarriesKeyword(line, "DESC");
   if (desc != std::string_view::npos) {
     block.DescRow = row;
     block.CutColumn = DescCutColumn(test_copy, desc);

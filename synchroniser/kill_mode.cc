@@ -43,9 +43,9 @@ bool IsLocalMarker(std::string_view test_copy) {
   return before == ";";
 }
 
-void TestKillBlockLine(AreaBlock& block, size_t row, std::string_view test_copy) {
-  NotePathLine(block, row, test_copy);
-  if (ProtectsBlock(test_copy)) block.Protected = true;
+void TestKillBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
+  NotePathLine(block, row, line);
+  if (!block.Protected && ProtectsBlock(line)) block.Protected = true;
 }
 
 void EndKillBlock(Run& run, AreaBlock& block) {

@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::string_view kBlockKeyword = "MSGAREA";
 
-void UpperInto(std::string_view line, std::string& test_copy) {
-  test_copy.assign(line);
-  for (char& c : test_copy) c = UpperAscii(c);
-}
 
 // The next free row. BlockLines keeps the strings of earlier blocks, so a
 // run reuses them instead of allocating for every line.
@@ -24,11 +20,11 @@ std::string& NewRow(Run& run, AreaBlock& block) {
   return run.BlockLines[block.RowCount++];
 }
 
-void NoteTagLine(AreaBlock& block, size_t row, std::string_view test_copy) {
-  size_t tag = CarriesKeyword(test_copy, "TAG");
+void NoteTagLine(AreaBlock& block, size_t row, const TestCopy& line) {
+  size_t tag = CarriesKeyword(line, "TAG");
   if (tag == std::string_view::npos) return;
   if (block.TagRow == kNoRow) block.TagRow = row;
-  AppendNonBlanks(block.Tag, test_copy.substr(tag + 3));
+  AppendNonBlanks(block.Tag, line.text.substr(tag + 3));
 }
 
 // Gathers the block that `line` opens, up to its end line or the end of the
@@ -42,26 +38,44 @@ void CollectBlock(Run& run, const RewriteMode& mode, AreaBlock& block, const std
   do {
     std::string& row = NewRow(run, block);
     run.control_file.ReadLine(row, kMaxLineLength);
-    UpperInto(row, test_copy);
+    TestCopy copy = MakeTestCopy(row, test_copy);
     size_t index = block.RowCount - 1;
-    mode.TestBlockLine(block, index, test_copy);
-    NoteTagLine(block, index, test_copy);
-    ended = EndsBlock(test_copy);
+    mode.TestBlockLine(block, index, copy);
+    NoteTagLine(block, index, copy);
+    ended = EndsBlock(copy);
   } while (!ended && !run.control_file.AtEnd());
 }
 
 }  // namespace
 
-bool OpensBlock(std::string_view test_copy) {
-  return CarriesKeyword(test_copy, kBlockKeyword) != std::string_view::npos;
+TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
+  storage.assign(line);
+  UpperAsciiInPlace(storage);
+  size_t first = 0;
+  while (first < storage.size() && IsSpaceOrTab(storage[first])) ++first;
+  return TestCopy{storage, first};
+}
+
+size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
+  size_t first = 0;
+  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
+  return CarriesKeyword(TestCopy{test_copy, first}, keyword);
+}
+
+bool OpensBlock(const TestCopy& line) {
+  return CarriesKeyword(line, kBlockKeyword) != std::string_view::npos;
 }
 
 bool EndsBlock(std::string_view test_copy) {
+  std::string storage;
+  return EndsBlock(MakeTestCopy(test_copy, storage));
+}
+
+bool EndsBlock(const TestCopy& line) {
   // Without its blanks, the text before MSGAREA must read END, so the
   // first character that is not blank is an E: most lines stop there.
-  size_t first = 0;
-  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
-  if (first == test_copy.size() || test_copy[first] != 'E') return false;
+  std::string_view test_copy = line.text;
+  if (line.first == test_copy.size() || test_copy[line.first] != 'E') return false;
   size_t at = test_copy.find(kBlockKeyword);
   if (at == std::string_view::npos) return false;
   std::string before;
@@ -124,8 +138,7 @@ void RunRewriteScan(Run& run, const RewriteMode& mode) {
       Emit(run, line);
       continue;
     }
-    UpperInto(line, test_copy);
-    if (!OpensBlock(test_copy)) {
+    if (!OpensBlock(MakeTestCopy(line, test_copy))) {
       Emit(run, line);
       continue;
     }

@@ -37,11 +37,20 @@ struct AreaBlock {
   bool Protected = false;
 };
 
+// A block line's test copy (a to z upper-cased) and where its first
+// character other than blank and tab stands, found once for all the tests.
+struct TestCopy {
+  std::string_view text;
+  size_t first = 0;
+  operator std::string_view() const { return text; }
+};
+TestCopy MakeTestCopy(std::string_view line, std::string& storage);
+
 // What a mode does with a block: its tests on each line after the MsgArea
 // line (before the scan's own Tag and end tests), and its handling of the
 // complete block, which writes whatever of the block goes out.
 struct RewriteMode {
-  void (*TestBlockLine)(AreaBlock& block, size_t row, std::string_view test_copy);
+  void (*TestBlockLine)(AreaBlock& block, size_t row, const TestCopy& line);
   void (*EndBlock)(Run& run, AreaBlock& block);
 };
 
@@ -52,18 +61,18 @@ void RunRewriteScan(Run& run, const RewriteMode& mode);
 
 // Where keyword K stands when the line carries it: K occurs in the test copy
 // and only blanks and tabs stand before its first occurrence. npos if not.
-inline size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  // A keyword holds no blank, so when only blanks stand before its first
-  // occurrence, that occurrence begins at the first character that is not
-  // blank: looking there is enough.
-  size_t at = 0;
-  while (at < test_copy.size() && (test_copy[at] == ' ' || test_copy[at] == '\t')) ++at;
-  if (test_copy.size() - at < keyword.size()) return std::string_view::npos;
+// A keyword holds no blank, so when only blanks stand before its first
+// occurrence, that occurrence begins at the first character that is not
+// blank: looking there is enough.
+inline size_t CarriesKeyword(const TestCopy& line, std::string_view keyword) {
+  if (line.text.size() - line.first < keyword.size()) return std::string_view::npos;
   for (size_t i = 0; i < keyword.size(); ++i)
-    if (test_copy[at + i] != keyword[i]) return std::string_view::npos;
-  return at;
+    if (line.text[line.first + i] != keyword[i]) return std::string_view::npos;
+  return line.first;
 }
-bool OpensBlock(std::string_view test_copy);
+size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword);
+bool OpensBlock(const TestCopy& line);
+bool EndsBlock(const TestCopy& line);
 bool EndsBlock(std::string_view test_copy);
 // Lines whose first character is a control character, or one of "!" to "@"
 // (comments, digits), are copied without a closer look.

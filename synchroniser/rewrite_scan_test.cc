@@ -11,8 +11,8 @@ namespace {
 // the row count, then the rows as stored, and the test copies it was given.
 std::vector<std::string> g_tested;
 
-void RecordLine(AreaBlock&, size_t row, std::string_view test_copy) {
-  g_tested.push_back(std::to_string(row) + ":" + std::string(test_copy));
+void RecordLine(AreaBlock&, size_t row, const TestCopy& test_copy) {
+  g_tested.push_back(std::to_string(row) + ":" + std::string(test_copy.text));
 }
 
 void ShowBlock(Run& run, AreaBlock& block) {
@@ -216,7 +216,7 @@ TEST(RewriteScanTest, InsertedRowsMoveTheRestDown) {
   RewriteFixture fixture(RunMode::Kill);
   fixture.ControlFile({"MsgArea A", "b", "End MsgArea"});
   fixture.Start([](::Run& run) {
-    RunRewriteScan(run, RewriteMode{[](AreaBlock&, size_t, std::string_view) {},
+    RunRewriteScan(run, RewriteMode{[](AreaBlock&, size_t, const TestCopy&) {},
                                     [](::Run& r, AreaBlock& block) {
                                       InsertRow(r, block, 2) = "inserted";
                                       EmitRows(r, block, 0, block.RowCount);
