@@ -52,6 +52,9 @@ int TerminalKeyboard::Decode(unsigned char first) {
 }
 
 std::optional<int> TerminalKeyboard::Poll() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_asked_ < kTerminalPollInterval) return std::nullopt;
+  last_asked_ = now;
   unsigned char byte;
   if (!ReadByte(&byte, 0)) return std::nullopt;
   return Decode(byte);

@@ -15,6 +15,8 @@ void TerminalDisplay::Resized(int columns, int rows) {
 }
 
 void TerminalDisplay::Changed(const Screen& screen) {
+  if (++unchecked_changes_ < kChangesPerClockCheck) return;
+  unchecked_changes_ = 0;
   auto now = std::chrono::steady_clock::now();
   if (now - last_paint_ >= kTerminalFrameInterval) Paint(screen);
 }

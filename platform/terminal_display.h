@@ -36,6 +36,11 @@ class TerminalDisplay : public Display {
   int rows_;
   std::vector<std::string> shown_;  // empty: nothing known, clear first
   std::chrono::steady_clock::time_point last_paint_{};
+  // Changes since the clock was last read: a busy run changes the screen
+  // hundreds of thousands of times, and reading the clock for each one
+  // would cost more than the painting it saves.
+  int unchecked_changes_ = 0;
 };
 
 inline constexpr std::chrono::milliseconds kTerminalFrameInterval{40};
+inline constexpr int kChangesPerClockCheck = 32;

@@ -51,7 +51,12 @@ TEST(TerminalDisplayTest, ChangesArePaintedOnceAFrameIntervalHasPassed) {
   Screen screen(25, &display);
   screen.Refresh();
   std::this_thread::sleep_for(kTerminalFrameInterval * 2);
-  screen.Write("later");
+  // A run keeps changing the screen; without any refresh its changes still
+  // reach the terminal once a frame interval has passed.
+  for (int i = 0; i < kChangesPerClockCheck; ++i) {
+    screen.MoveTo(1, 5);
+    screen.Write("later " + std::to_string(i));
+  }
   EXPECT_NE(sent.bytes.find("later"), std::string::npos);
 }
 
