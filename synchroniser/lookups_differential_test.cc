@@ -67,14 +67,22 @@ RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string
   return outcome;
 }
 
-TEST(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
+// Boards by the chunk, so that the chunks can run side by side.
+constexpr uint64_t kBoardsPerChunk = 30;
+
+class LookupsDifferentialTest : public testing::TestWithParam<uint64_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Chunks, LookupsDifferentialTest, testing::Range<uint64_t>(0, 8));
+
+TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
   int compared = 0;
   int with_output = 0;
-  for (uint64_t seed = 1; seed <= 48; ++seed) {
+  uint64_t first = GetParam() * kBoardsPerChunk + 1;
+  for (uint64_t seed = first; seed < first + kBoardsPerChunk; ++seed) {
     std::mt19937_64 random(seed * 7919);
     BoardShape shape;
     shape.seed = seed;
-    shape.areas = std::uniform_int_distribution<int>(20, 220)(random);
+    shape.areas = std::uniform_int_distribution<int>(20, 260)(random);
     shape.echo_lists = static_cast<int>(seed % 4) + 1;
     shape.hostile = seed % 2 == 0;
     GeneratedBoard board = GenerateBoard(shape);
