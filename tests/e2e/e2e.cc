@@ -22,12 +22,16 @@ std::string NaconvBinary() { return NACONV_BINARY; }
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
 }
+
+namespace {
 
 void RemoveTree(const std::string& path) {
   struct stat st;
@@ -64,7 +68,7 @@ void RecordTree(const std::string& root, const std::string& relative,
     }
     return;
   }
-  (*out)[relative] = {S_ISREG(st.st_mode) ? ReadWhole(path) : std::string(), st};
+  (*out)[relative] = {S_ISREG(st.st_mode) ? ReadFileBytes(path) : std::string(), st};
 }
 
 }  // namespace
@@ -114,8 +118,8 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
   }
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
-  result.output = ReadWhole(out_path);
-  result.errors = ReadWhole(err_path);
+  result.output = ReadFileBytes(out_path);
+  result.errors = ReadFileBytes(err_path);
   return result;
 }
 
@@ -135,7 +139,7 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const 
   out << bytes;
 }
 
-std::string ScratchDir::Read(const std::string& name) const { return ReadWhole(*this / name); }
+std::string ScratchDir::Read(const std::string& name) const { return ReadFileBytes(*this / name); }
 
 bool ScratchDir::Exists(const std::string& name) const {
   struct stat st;

@@ -83,5 +83,8 @@ class BoardRun {
                         const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
 };
 
+// The bytes of a file (empty when it cannot be read).
+std::string ReadFileBytes(const std::string& path);
+
 // CR LF line ends for a text written with "\n".
 std::string Dos(const std::string& text);

@@ -1,7 +1,5 @@
 // The real tarnvel binary in Update-Description, Path-Align and Kill modes,
 // on the example board and on small boards of the tests' own.
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -34,13 +32,6 @@ Lines AddedPath(const std::string& path) {
           ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
           ";added the path from SQUISH. Please check!",
           ""};
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
 }
 
 Lines SplitDosLines(const std::string& text) {
@@ -112,7 +103,7 @@ class ExampleBoardTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA"})
-      run.board.Write(name, ReadFile(std::string(SOURCE_DIR) + "/examples/board/" + name));
+      run.board.Write(name, ReadFileBytes(std::string(SOURCE_DIR) + "/examples/board/" + name));
     control = SplitDosLines(run.board.Read("MSGAREA.CTL"));
   }
 

@@ -5,19 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "synchroniser/fake_board.h"
 #include "tests/e2e/e2e.h"
 
 namespace {
 
-const std::string kBanner =
-    "                     ┌──────────────────────────────────────┐\n"
-    "                     │            Tarnvel v 2.10            │\n"
-    "                     │                                      │\n"
-    "                     │        Echo area synchroniser        │\n"
-    "                     │   for the sysop of an echomail BBS   │\n"
-    "                     │      Free software, no warranty      │\n"
-    "                     └──────────────────────────────────────┘\n"
-    "\n";
+const std::string kBanner = BannerText();
 
 TEST(TarnvelProgramTest, NoArgumentsPrintTheUsageScreenAsTheLog) {
   BoardRun run;
