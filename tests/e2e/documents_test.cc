@@ -23,7 +23,6 @@
 #include <dirent.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -62,6 +61,14 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsLetterOrDigit(char c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+
 bool IsClosingFence(const std::string& line) {
   return line.size() >= 12 && StartsWith(line, "  ---") &&
          line.find_first_not_of('-', 2) == std::string::npos;
@@ -69,10 +76,12 @@ bool IsClosingFence(const std::string& line) {
 
 // "  --- NAME before ---", "  --- NAME after ---", "  --- screen ---".
 bool IsOpeningFence(const std::string& line, std::string* label) {
-  static const std::regex fence("  --- (.+?) -+");
-  std::smatch match;
-  if (!std::regex_match(line, match, fence)) return false;
-  *label = match[1];
+  const std::string start = "  --- ";
+  size_t dashes = line.find_last_not_of('-');
+  if (!StartsWith(line, start) || dashes == std::string::npos || dashes + 1 == line.size() ||
+      line[dashes] != ' ' || dashes <= start.size())
+    return false;
+  *label = line.substr(start.size(), dashes - start.size());
   return true;
 }
 
@@ -172,15 +181,13 @@ struct Command {
 // [printf 'KEYS' | | echo WORD |] [NAME=value ...] program arguments...
 Command ParseCommand(std::string text) {
   Command command;
-  static const std::regex printf_pipe("printf '([^']*)' \\| (.*)");
-  static const std::regex echo_pipe("echo (\\S+) \\| (.*)");
-  std::smatch match;
-  if (std::regex_match(text, match, printf_pipe)) {
-    command.input = Unescape(match[1]);
-    text = match[2];
-  } else if (std::regex_match(text, match, echo_pipe)) {
-    command.input = std::string(match[1]) + "\n";
-    text = match[2];
+  size_t pipe = text.find(" | ");
+  if (StartsWith(text, "printf '") && pipe != std::string::npos && text[pipe - 1] == '\'') {
+    command.input = Unescape(text.substr(8, pipe - 9));
+    text = text.substr(pipe + 3);
+  } else if (StartsWith(text, "echo ") && pipe != std::string::npos) {
+    command.input = text.substr(5, pipe - 5) + "\n";
+    text = text.substr(pipe + 3);
   }
   std::istringstream words(text);
   std::string word;
@@ -224,13 +231,12 @@ void CheckExamples(const std::string& document, Lines* commands) {
     Command command = ParseCommand(example.command);
     ASSERT_TRUE(command.program == "tarnvel" || command.program == "naconv") << command.program;
 
-    static const std::regex typed_in("(\\S+) typed in");
-    std::smatch typed;
+    const std::string typed_in = " typed in";
     for (const Excerpt& excerpt : example.excerpts) {
-      if (!std::regex_match(excerpt.label, typed, typed_in)) continue;
+      if (!EndsWith(excerpt.label, typed_in)) continue;
       std::string text;
       for (const std::string& line : excerpt.lines) text += line + "\r\n";
-      board.Write(typed[1], text);
+      board.Write(excerpt.label.substr(0, excerpt.label.size() - typed_in.size()), text);
     }
     std::map<std::string, Lines> before;
     for (const std::string& name : board.List()) before[name] = SplitLines(board.Read(name));
@@ -250,15 +256,15 @@ void CheckExamples(const std::string& document, Lines* commands) {
       SCOPED_TRACE(document + ":" + std::to_string(excerpt.line_no) + ": " + excerpt.label);
       EXPECT_FALSE(excerpt.lines.empty());
       Lines text;
-      static const std::regex file_label("(\\S+) (before|after)");
-      std::smatch match;
-      if (std::regex_match(excerpt.label, typed, typed_in)) {
+      size_t blank = excerpt.label.find(' ');
+      std::string name = excerpt.label.substr(0, blank);
+      std::string when = blank == std::string::npos ? "" : excerpt.label.substr(blank + 1);
+      if (EndsWith(excerpt.label, typed_in)) {
         continue;
       } else if (excerpt.label == "screen") {
         text = SplitLines(result.output);
-      } else if (std::regex_match(excerpt.label, match, file_label)) {
-        std::string name = match[1];
-        if (match[2] == "before") {
+      } else if (when == "before" || when == "after") {
+        if (when == "before") {
           ASSERT_TRUE(before.count(name)) << name << " before the run";
           text = before[name];
         } else {
@@ -322,19 +328,35 @@ Lines UsageOptions() {
   options.environment = {{"PATH", "/usr/bin:/bin"}};
   ProgramResult result = RunProgram(TarnvelBinary(), {}, options);
   Lines found;
-  static const std::regex option("(-\\S+) +: .*");
-  std::smatch match;
-  for (const std::string& line : SplitLines(result.output))
-    if (std::regex_match(line, match, option)) found.push_back(match[1]);
+  for (const std::string& line : SplitLines(result.output)) {
+    size_t blank = line.find(' ');
+    if (StartsWith(line, "-") && blank != std::string::npos &&
+        line.compare(line.find_first_not_of(' ', blank), 2, ": ") == 0)
+      found.push_back(line.substr(0, blank));
+  }
   return found;
 }
 
 // Manual-page source as plain text: no font changes, "\-" as "-".
 Lines ManPageText(const std::string& page) {
-  std::string text = ReadSource(page);
-  text = std::regex_replace(text, std::regex("\\\\f[BIRP]"), "");
-  text = std::regex_replace(text, std::regex("\\\\-"), "-");
-  text = std::regex_replace(text, std::regex("\\\\(&|e)"), "");
+  std::string source = ReadSource(page), text;
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] != '\\' || i + 1 == source.size()) {
+      text += source[i];
+      continue;
+    }
+    char next = source[i + 1];
+    bool font = next == 'f' && i + 2 < source.size() &&
+                std::string("BIRP").find(source[i + 2]) != std::string::npos;
+    if (font)
+      i += 2;
+    else if (next == '-')
+      text += '-', ++i;
+    else if (next == '&' || next == 'e')
+      ++i;
+    else
+      text += source[i];
+  }
   return SplitLines(text);
 }
 
@@ -342,10 +364,18 @@ Lines ManPageText(const std::string& page) {
 // (file options such as -Mfile aside).
 std::set<std::string> SwitchWords(const Lines& lines) {
   std::set<std::string> words;
-  static const std::regex word("(^|[^A-Za-z0-9-])(-[AC-LNPQSU-Z][a-z]+)\\b");
-  for (const std::string& line : lines)
-    for (std::sregex_iterator it(line.begin(), line.end(), word), end; it != end; ++it)
-      words.insert((*it)[2]);
+  for (const std::string& line : lines) {
+    for (size_t at = line.find('-'); at != std::string::npos; at = line.find('-', at + 1)) {
+      if (at > 0 && (IsLetterOrDigit(line[at - 1]) || line[at - 1] == '-')) continue;
+      char letter = at + 1 < line.size() ? line[at + 1] : ' ';
+      if (letter < 'A' || letter > 'Z' || std::string("BMORT").find(letter) != std::string::npos)
+        continue;
+      size_t end = at + 2;
+      while (end < line.size() && line[end] >= 'a' && line[end] <= 'z') ++end;
+      if (end == at + 2 || (end < line.size() && IsLetterOrDigit(line[end]))) continue;
+      words.insert(line.substr(at, end - at));
+    }
+  }
   return words;
 }
 
@@ -353,14 +383,17 @@ std::set<std::string> SwitchWords(const Lines& lines) {
 // operator.
 Lines TarnvelArguments(const Lines& lines) {
   Lines arguments;
-  static const std::regex command("(^|[\\s$|])tarnvel( [^|<>;&]*)");
+  const std::string name = "tarnvel ";
   for (const std::string& line : lines) {
-    std::smatch match;
-    if (!std::regex_search(line, match, command)) continue;
-    std::istringstream words(match[2]);
-    std::string w;
-    while (words >> w)
-      if (w[0] == '-' && w.size() > 1) arguments.push_back(w);
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      if (at > 0 && std::string(" \t$|`").find(line[at - 1]) == std::string::npos) continue;
+      size_t start = at + name.size();
+      size_t end = line.find_first_of("|<>;&`", start);
+      std::istringstream words(line.substr(start, end == std::string::npos ? end : end - start));
+      std::string w;
+      while (words >> w)
+        if (w[0] == '-' && w.size() > 1) arguments.push_back(w);
+    }
   }
   return arguments;
 }
@@ -461,7 +494,8 @@ TEST(DocumentsTest, EveryConverterKeyIsDescribed) {
   for (const char* key : {"AREATAG", "DESC", "LINEID", "OUTPUTFILE", "SOURCEFILE"}) {
     bool described = false;
     for (const std::string& line : doc)
-      described |= line == std::string("  ") + key || StartsWith(line, std::string("  ") + key + " ");
+      described |= line == std::string("  ") + key ||
+                   StartsWith(line, std::string("  ") + key + " ");
     EXPECT_TRUE(described) << key << " in NACONV.DOC";
     bool listed = false;
     for (size_t i = 0; i + 1 < man.size(); ++i)
