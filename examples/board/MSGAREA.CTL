@@ -56,6 +56,14 @@ MsgArea KNITTING
         Tag              KNITTING
 End MsgArea
 
+MsgArea GARDENING
+        Acs              Normal
+        Desc             Gardens and allotments
+        Path             /var/spool/fido/msg/gardening
+        Style            Pub Echo RealName Squish
+        Tag              GARDENING        ; joined in 1994
+End MsgArea
+
 ; ---------------------------------------------------------------------
 ; Areas set up by hand over the years; the spacing is whatever the editor
 ; of the day made of it.

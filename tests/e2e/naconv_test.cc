@@ -78,22 +78,28 @@ TEST(NaconvProgramTest, AMissingConfigurationFileIsReported) {
 
 TEST(NaconvProgramTest, TheShippedSampleConvertsIntoAnEchoList) {
   ConverterDir run;
-  run.dir.MakeDirectory("converter");
-  run.dir.Write("NACONV.CFG", ReadSourceFile("examples/NACONV.CFG"));
-  run.dir.Write("converter/HUBAREAS.TXT", ReadSourceFile("examples/converter/HUBAREAS.TXT"));
-  ASSERT_NE(run.dir.Read("converter/HUBAREAS.TXT"), "");
-  ProgramResult result = run.Naconv({"NACONV.CFG"}, {"converter/HUBAREAS.NA"});
+  run.dir.Write("NACONV.CFG", ReadSourceFile("examples/board/NACONV.CFG"));
+  run.dir.Write("HUBAREAS.TXT", ReadSourceFile("examples/board/HUBAREAS.TXT"));
+  ASSERT_NE(run.dir.Read("HUBAREAS.TXT"), "");
+  ProgramResult result = run.Naconv({"NACONV.CFG"}, {"HUBAREAS.NA", kLog}, true);
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.output, "\nProcessing files\n\nNACONV found 6 line(s) to process.\n"
-                                      "\nNACONV run completed!\n"))
+  EXPECT_TRUE(Contains(result.output, "\nProcessing files\n\nNACONV found 7 line(s) to process and\n"
+                                      "skipped 1.\n"))
       << result.output;
-  EXPECT_EQ(run.dir.Read("converter/HUBAREAS.NA"),
-            Dos(Padded20("FIDO.SYSOP") + "Sysops of the region talk shop\n" +
-                Padded20("ASM.PROG") + "Assembly language programming\n" +
+  EXPECT_TRUE(Contains(result.output, "were skipped.\n\nNACONV run completed!\n")) << result.output;
+  // The titles, the ruler and the note fail the line identifier; the
+  // tabbed line is converted from after its leading blanks.
+  EXPECT_EQ(run.dir.Read("HUBAREAS.NA"),
+            Dos(Padded20("SYSOPS.CHAT") + "Sysops of the region talk shop\n" +
+                Padded20("PASCAL") + "Pascal and Modula programming\n" +
+                Padded20("RETRO.COMPUTING") + "Old computers, new parts\n" +
                 Padded20("BBS.SOFTWARE") + "Bulletin board software and doors\n" +
                 Padded20("NET.HUBS") + "For hub coordinators only\n" +
-                Padded20("R20.CHAT") + "Regional chit-chat\n" +
+                Padded20("R25.CHAT") + "Regional chit-chat\n" +
                 Padded20("TEST.ECHO") + "Test messages; expect them to vanish\n"));
+  EXPECT_EQ(run.dir.Read(kLog), Dos("Line # 12 Reason : Tag to long\n"
+                                    "EC  COMP.LANG.PASCAL.BORLAND The Borland dialects of Pascal\n"
+                                    "\n"));
 }
 
 TEST(NaconvProgramTest, RefusedLinesAreLoggedWhateverTheLineEnds) {

@@ -1,0 +1,508 @@
+// The manuals against the programs. TARNVEL.DOC and NACONV.DOC show their
+// examples as commands typed at a "board$ " prompt in a copy of the example
+// board, each followed by excerpts of files and of the screen:
+//
+//   board$ tarnvel -Kill -MMSGAREA.CTL -TSQUISH.CFG
+//   --- MSGAREA.CTL before ----------------------------------------------
+//   (lines of the board's file as shipped)
+//   --- MSGAREA.TRV after -----------------------------------------------
+//   (lines of the file after the run)
+//   --- MINE.CFG typed in -----------------------------------------------
+//   (a file the reader writes before the run; written here, CR LF)
+//   --- screen ----------------------------------------------------------
+//   (lines of the final screen, as a batch job logs it)
+//   ---------------------------------------------------------------------
+//
+// The examples of a manual are run here one after the other, as a reader
+// would type them, in one copy of the example board; every excerpt must be
+// a run of lines of what it names ("[...]" stands for lines left out). An
+// example ends with exit status 0 unless a line "  Exit status: N" says
+// otherwise, and leaves nothing in the work directory. The manuals and
+// manual pages must also name every option that the usage screen lists,
+// and no option that it does not.
+#include <dirent.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kPrompt = "  board$ ";
+const std::string kBoard = std::string(SOURCE_DIR) + "/examples/board";
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(SOURCE_DIR) + "/" + relative, std::ios::binary);
+  EXPECT_TRUE(in.good()) << relative;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// Lines without their ends (CR LF or LF).
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsLetterOrDigit(char c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+
+bool IsClosingFence(const std::string& line) {
+  return line.size() >= 12 && StartsWith(line, "  ---") &&
+         line.find_first_not_of('-', 2) == std::string::npos;
+}
+
+// "  --- NAME before ---", "  --- NAME after ---", "  --- screen ---".
+bool IsOpeningFence(const std::string& line, std::string* label) {
+  const std::string start = "  --- ";
+  size_t dashes = line.find_last_not_of('-');
+  if (!StartsWith(line, start) || dashes == std::string::npos || dashes + 1 == line.size() ||
+      line[dashes] != ' ' || dashes <= start.size())
+    return false;
+  *label = line.substr(start.size(), dashes - start.size());
+  return true;
+}
+
+struct Excerpt {
+  std::string label;  // "screen", "MSGAREA.TRV after", "SQUISH.CFG before"
+  size_t line_no = 0;
+  Lines lines;
+};
+
+struct Example {
+  std::string command;
+  size_t line_no = 0;
+  int exit_status = 0;
+  std::vector<Excerpt> excerpts;
+};
+
+std::vector<Example> ParseExamples(const Lines& doc) {
+  std::vector<Example> examples;
+  Excerpt* open = nullptr;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const std::string& line = doc[i];
+    std::string label;
+    if (StartsWith(line, kPrompt)) {
+      examples.push_back({line.substr(kPrompt.size()), i + 1, 0, {}});
+      open = nullptr;
+    } else if (!examples.empty() && IsOpeningFence(line, &label)) {
+      examples.back().excerpts.push_back({label, i + 1, {}});
+      open = &examples.back().excerpts.back();
+    } else if (open != nullptr && IsClosingFence(line)) {
+      open = nullptr;
+    } else if (open != nullptr) {
+      open->lines.push_back(line);
+    } else if (!examples.empty() && StartsWith(line, "  Exit status: ")) {
+      examples.back().exit_status = std::stoi(line.substr(15));
+    }
+  }
+  EXPECT_EQ(open, nullptr) << "an excerpt is not closed";
+  return examples;
+}
+
+// The excerpt's lines in `text`, one run after another; "[...]" skips any
+// number of lines.
+bool ContainsExcerpt(const Lines& text, const Lines& excerpt) {
+  std::vector<Lines> runs(1);
+  for (const std::string& line : excerpt) {
+    if (line == "[...]")
+      runs.emplace_back();
+    else
+      runs.back().push_back(line);
+  }
+  size_t from = 0;
+  for (const Lines& run : runs) {
+    if (run.empty()) continue;
+    bool found = false;
+    for (size_t start = from; start + run.size() <= text.size(); ++start) {
+      if (std::equal(run.begin(), run.end(), text.begin() + static_cast<long>(start))) {
+        from = start + run.size();
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    if (c == 'n') {
+      out += '\n';
+    } else if (c >= '0' && c <= '7') {
+      int value = 0;
+      for (int n = 0; n < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++n, ++i)
+        value = value * 8 + (text[i] - '0');
+      --i;
+      out += static_cast<char>(value);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct Command {
+  std::string input;                          // standard input
+  std::map<std::string, std::string> environment;
+  std::string program;                        // "tarnvel" or "naconv"
+  Lines arguments;
+};
+
+// [printf 'KEYS' | | echo WORD |] [NAME=value ...] program arguments...
+Command ParseCommand(std::string text) {
+  Command command;
+  size_t pipe = text.find(" | ");
+  if (StartsWith(text, "printf '") && pipe != std::string::npos && text[pipe - 1] == '\'') {
+    command.input = Unescape(text.substr(8, pipe - 9));
+    text = text.substr(pipe + 3);
+  } else if (StartsWith(text, "echo ") && pipe != std::string::npos) {
+    command.input = text.substr(5, pipe - 5) + "\n";
+    text = text.substr(pipe + 3);
+  }
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    EXPECT_EQ(word.find_first_of("<>|;&'\"`$*?"), std::string::npos)
+        << "not a plain command: " << text;
+    size_t equals = word.find('=');
+    if (command.program.empty() && equals != std::string::npos)
+      command.environment[word.substr(0, equals)] = word.substr(equals + 1);
+    else if (command.program.empty())
+      command.program = word;
+    else
+      command.arguments.push_back(word);
+  }
+  return command;
+}
+
+std::vector<std::string> ListDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+// Runs the examples of a manual in order on a copy of the example board
+// and compares the excerpts; `commands` gets the commands run.
+void CheckExamples(const std::string& document, Lines* commands) {
+  Lines doc = SplitLines(ReadSource(document));
+  std::vector<Example> examples = ParseExamples(doc);
+  ScratchDir board, temp;
+  for (const std::string& name : ListDirectory(kBoard))
+    board.Write(name, ReadSource("examples/board/" + name));
+  for (const Example& example : examples) {
+    SCOPED_TRACE(document + ":" + std::to_string(example.line_no) + ": " + example.command);
+    commands->push_back(example.command);
+    Command command = ParseCommand(example.command);
+    ASSERT_TRUE(command.program == "tarnvel" || command.program == "naconv") << command.program;
+
+    const std::string typed_in = " typed in";
+    for (const Excerpt& excerpt : example.excerpts) {
+      if (!EndsWith(excerpt.label, typed_in)) continue;
+      std::string text;
+      for (const std::string& line : excerpt.lines) text += line + "\r\n";
+      board.Write(excerpt.label.substr(0, excerpt.label.size() - typed_in.size()), text);
+    }
+    std::map<std::string, Lines> before;
+    for (const std::string& name : board.List()) before[name] = SplitLines(board.Read(name));
+    ProgramOptions options;
+    options.directory = board.path();
+    options.environment = {{"PATH", "/usr/bin:/bin"}, {"TEMP", temp.path()}};
+    for (const auto& [name, value] : command.environment) options.environment[name] = value;
+    options.input = command.input;
+    ProgramResult result = RunProgram(
+        command.program == "tarnvel" ? TarnvelBinary() : NaconvBinary(), command.arguments,
+        options);
+    EXPECT_EQ(result.status, example.exit_status) << result.output;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_TRUE(temp.List().empty()) << "work files left behind";
+
+    for (const Excerpt& excerpt : example.excerpts) {
+      SCOPED_TRACE(document + ":" + std::to_string(excerpt.line_no) + ": " + excerpt.label);
+      EXPECT_FALSE(excerpt.lines.empty());
+      Lines text;
+      size_t blank = excerpt.label.find(' ');
+      std::string name = excerpt.label.substr(0, blank);
+      std::string when = blank == std::string::npos ? "" : excerpt.label.substr(blank + 1);
+      if (EndsWith(excerpt.label, typed_in)) {
+        continue;
+      } else if (excerpt.label == "screen") {
+        text = SplitLines(result.output);
+      } else if (when == "before" || when == "after") {
+        if (when == "before") {
+          ASSERT_TRUE(before.count(name)) << name << " before the run";
+          text = before[name];
+        } else {
+          ASSERT_TRUE(board.Exists(name)) << name << " after the run";
+          text = SplitLines(board.Read(name));
+        }
+        ASSERT_FALSE(text.empty()) << name;
+      } else {
+        ADD_FAILURE() << "unknown excerpt label";
+        continue;
+      }
+      std::string shown;
+      for (const std::string& line : excerpt.lines) shown += line + "\n";
+      std::string actual;
+      for (const std::string& line : text) actual += line + "\n";
+      EXPECT_TRUE(ContainsExcerpt(text, excerpt.lines))
+          << "the manual shows:\n" << shown << "the run gave:\n" << actual;
+    }
+  }
+}
+
+bool AnyContains(const Lines& lines, const std::string& part, const std::string& without = "") {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos &&
+        (without.empty() || line.find(without) == std::string::npos))
+      return true;
+  return false;
+}
+
+// The manuals are DOS text: CR LF line ends, plain ASCII, no tabs, at most
+// 79 columns.
+void ExpectDosText(const std::string& document) {
+  std::string text = ReadSource(document);
+  ASSERT_FALSE(text.empty());
+  EXPECT_TRUE(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") << document;
+  size_t line_no = 1, column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') {
+      EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n')
+          << document << ":" << line_no << ": a CR without an LF";
+    } else if (c == '\n') {
+      EXPECT_TRUE(i > 0 && text[i - 1] == '\r')
+          << document << ":" << line_no << ": an LF without a CR";
+      ++line_no;
+      column = 0;
+    } else {
+      EXPECT_TRUE(c >= 32 && c < 127) << document << ":" << line_no << ": character " << int(c);
+      ++column;
+      EXPECT_LE(column, 79u) << document << ":" << line_no;
+      if (column > 79) column = 0;  // one report per line
+    }
+  }
+}
+
+// The usage screen's options, as "-Align", "-B<path/file>", ...
+Lines UsageOptions() {
+  ScratchDir dir;
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.environment = {{"PATH", "/usr/bin:/bin"}};
+  ProgramResult result = RunProgram(TarnvelBinary(), {}, options);
+  Lines found;
+  for (const std::string& line : SplitLines(result.output)) {
+    size_t blank = line.find(' ');
+    if (StartsWith(line, "-") && blank != std::string::npos &&
+        line.compare(line.find_first_not_of(' ', blank), 2, ": ") == 0)
+      found.push_back(line.substr(0, blank));
+  }
+  return found;
+}
+
+// Manual-page source as plain text: no font changes, "\-" as "-".
+Lines ManPageText(const std::string& page) {
+  std::string source = ReadSource(page), text;
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] != '\\' || i + 1 == source.size()) {
+      text += source[i];
+      continue;
+    }
+    char next = source[i + 1];
+    bool font = next == 'f' && i + 2 < source.size() &&
+                std::string("BIRP").find(source[i + 2]) != std::string::npos;
+    if (font)
+      i += 2;
+    else if (next == '-')
+      text += '-', ++i;
+    else if (next == '&' || next == 'e')
+      ++i;
+    else
+      text += source[i];
+  }
+  return SplitLines(text);
+}
+
+// "-Word" options named in the text: a dash, a capital, small letters
+// (file options such as -Mfile aside).
+std::set<std::string> SwitchWords(const Lines& lines) {
+  std::set<std::string> words;
+  for (const std::string& line : lines) {
+    for (size_t at = line.find('-'); at != std::string::npos; at = line.find('-', at + 1)) {
+      if (at > 0 && (IsLetterOrDigit(line[at - 1]) || line[at - 1] == '-')) continue;
+      char letter = at + 1 < line.size() ? line[at + 1] : ' ';
+      if (letter < 'A' || letter > 'Z' || std::string("BMORT").find(letter) != std::string::npos)
+        continue;
+      size_t end = at + 2;
+      while (end < line.size() && line[end] >= 'a' && line[end] <= 'z') ++end;
+      if (end == at + 2 || (end < line.size() && IsLetterOrDigit(line[end]))) continue;
+      words.insert(line.substr(at, end - at));
+    }
+  }
+  return words;
+}
+
+// The words after "tarnvel" in command lines of the text, up to a shell
+// operator.
+Lines TarnvelArguments(const Lines& lines) {
+  Lines arguments;
+  const std::string name = "tarnvel ";
+  for (const std::string& line : lines) {
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      if (at > 0 && std::string(" \t$|`").find(line[at - 1]) == std::string::npos) continue;
+      size_t start = at + name.size();
+      size_t end = line.find_first_of("|<>;&`", start);
+      std::istringstream words(line.substr(start, end == std::string::npos ? end : end - start));
+      std::string w;
+      while (words >> w)
+        if (w[0] == '-' && w.size() > 1) arguments.push_back(w);
+    }
+  }
+  return arguments;
+}
+
+// A switch, or a file option (its letter alone when the text only names
+// it). Punctuation after a word in running text is not part of it.
+bool IsTarnvelArgument(std::string word) {
+  while (word.size() > 2 && std::string(".,;:)'\"`").find(word.back()) != std::string::npos)
+    word.pop_back();
+  std::string upper;
+  for (char c : word) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "-ALIGN" || upper == "-DESC" || upper == "-KILL" || upper == "-PASS") return true;
+  return upper.size() >= 2 && std::string("BMORT").find(upper[1]) != std::string::npos;
+}
+
+TEST(DocumentsTest, TheManualsAreDosTextOf79Columns) {
+  ExpectDosText("doc/TARNVEL.DOC");
+  ExpectDosText("doc/NACONV.DOC");
+}
+
+TEST(DocumentsTest, TarnvelDocExamplesAreWhatTheProgramsDo) {
+  Lines commands;
+  CheckExamples("doc/TARNVEL.DOC", &commands);
+  // Every mode, with a file before and after.
+  EXPECT_GE(commands.size(), 10u);
+  for (std::string& command : commands) command += " ";
+  for (const char* mode : {"-Desc", "-Align", "-Kill", "-Pass"})
+    EXPECT_TRUE(AnyContains(commands, std::string(" ") + mode + " ")) << mode;
+  EXPECT_TRUE(AnyContains(commands, "tarnvel -MMSGAREA.CTL")) << "add mode";
+  EXPECT_TRUE(AnyContains(commands, "naconv NACONV.CFG"));
+}
+
+TEST(DocumentsTest, NaconvDocExamplesAreWhatTheProgramDoes) {
+  Lines commands;
+  CheckExamples("doc/NACONV.DOC", &commands);
+  EXPECT_TRUE(AnyContains(commands, "naconv NACONV.CFG"));
+  EXPECT_TRUE(AnyContains(commands, "tarnvel")) << "the converted list in use";
+}
+
+TEST(DocumentsTest, EveryExcerptOfEveryModeHasItsFiles) {
+  // Each mode's example shows the control file or SQUISH.CFG before and
+  // the output after the run.
+  Lines doc = SplitLines(ReadSource("doc/TARNVEL.DOC"));
+  std::vector<Example> examples = ParseExamples(doc);
+  for (const std::string mode : {"-Desc", "-Align", "-Kill", ""}) {
+    bool before = false, after = false;
+    for (const Example& example : examples) {
+      bool of_mode = mode.empty() ? StartsWith(example.command, "tarnvel -M")
+                                  : example.command.find(" " + mode + " ") != std::string::npos;
+      if (!of_mode) continue;
+      for (const Excerpt& excerpt : example.excerpts) {
+        before |= excerpt.label.size() > 7 &&
+                  excerpt.label.compare(excerpt.label.size() - 7, 7, " before") == 0;
+        after |= excerpt.label == "MSGAREA.TRV after";
+      }
+    }
+    EXPECT_TRUE(before && after) << (mode.empty() ? "add mode" : mode);
+  }
+}
+
+TEST(DocumentsTest, EveryUsageOptionIsDescribedAndNoOtherOne) {
+  Lines usage = UsageOptions();
+  ASSERT_EQ(usage.size(), 9u);
+  Lines doc = SplitLines(ReadSource("doc/TARNVEL.DOC"));
+  Lines man = ManPageText("doc/tarnvel.1");
+  std::set<std::string> switches;
+  for (const std::string& option : usage) {
+    SCOPED_TRACE(option);
+    // In the manual: a paragraph that begins with the option as the usage
+    // screen writes it.
+    bool described = false;
+    for (const std::string& line : doc)
+      described |= line == "  " + option || StartsWith(line, "  " + option + " ");
+    EXPECT_TRUE(described) << "TARNVEL.DOC";
+    // In the manual page: an item of the option list.
+    std::string word = option.substr(0, option.find('<'));
+    bool listed = false;
+    for (size_t i = 0; i + 1 < man.size(); ++i)
+      listed |= man[i] == ".TP" && man[i + 1].find(word) != std::string::npos &&
+                man[i + 1].find(word) <= 4;
+    EXPECT_TRUE(listed) << "tarnvel.1";
+    if (word.size() > 2) switches.insert(word);
+  }
+  for (const Lines& text : {doc, man, ManPageText("doc/naconv.1"),
+                            SplitLines(ReadSource("doc/NACONV.DOC")),
+                            SplitLines(ReadSource("README.md"))}) {
+    for (const std::string& word : SwitchWords(text))
+      EXPECT_TRUE(switches.count(word)) << word << " is no option of tarnvel";
+    for (const std::string& argument : TarnvelArguments(text))
+      EXPECT_TRUE(IsTarnvelArgument(argument)) << argument << " is no argument of tarnvel";
+  }
+}
+
+TEST(DocumentsTest, EveryConverterKeyIsDescribed) {
+  Lines doc = SplitLines(ReadSource("doc/NACONV.DOC"));
+  Lines man = ManPageText("doc/naconv.1");
+  Lines sample = SplitLines(ReadSource("examples/board/NACONV.CFG"));
+  for (const char* key : {"AREATAG", "DESC", "LINEID", "OUTPUTFILE", "SOURCEFILE"}) {
+    bool described = false;
+    for (const std::string& line : doc)
+      described |= line == std::string("  ") + key ||
+                   StartsWith(line, std::string("  ") + key + " ");
+    EXPECT_TRUE(described) << key << " in NACONV.DOC";
+    bool listed = false;
+    for (size_t i = 0; i + 1 < man.size(); ++i)
+      listed |= man[i] == ".TP" && StartsWith(man[i + 1], std::string(".B ") + key);
+    EXPECT_TRUE(listed) << key << " in naconv.1";
+    EXPECT_TRUE(AnyContains(sample, key)) << key << " in the sample NACONV.CFG";
+  }
+}
+
+}  // namespace
