@@ -84,7 +84,10 @@ void RemoveTemporariesQuietly(Run& run) {
   run.platform.files.RemoveDirectory(run.private_dir, nullptr);
 }
 
+// An output such as /dev/null has nothing to take back, and erasing its name
+// would destroy the device.
 void EraseOutput(Run& run) {
+  if (!OutputMayBeErased(run)) return;
   FileFailure failure;
   if (!run.platform.files.Erase(run.state.OutputPath, &failure))
     ThrowFatalIoError(failure.error, "erasing", run.state.OutputPath);
