@@ -86,9 +86,11 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   run.output_file.Close();
   run.log_file.Close();
 
-  WriteReport(run);
+  // The empty log goes before the report, so that a failed erase is never
+  // shown under "NACONV run completed!".
   if (run.state.LinesSkipped == 0 && !platform.files.Erase(kLogName, &failure))
     ThrowFatalIoError(failure.error, "erasing", kLogName);
+  WriteReport(run);
 }
 
 }  // namespace

@@ -238,13 +238,13 @@ TEST_F(ConverterDriverTest, AFailedWriteEndsTheRunWithItsErrorNumber) {
                                  "(No space left on device)\n");
 }
 
-TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalError) {
+TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalErrorWithoutTheReport) {
   Configure();
   fake.files.AddFile("list.txt", "FIDO                x\r\n");
   fake.files.FailAt(MemoryFileSystem::Operation::kErase, 1, EIO);
   EXPECT_EQ(fake.Run({"NACONV.CFG"}), EIO);
-  EXPECT_EQ(fake.Snapshot(), CleanReport(1) + "\n\nFatal I/O error 5 erasing NACONV.DAT\n"
-                                              "(Input/output error)\n");
+  EXPECT_EQ(fake.Snapshot(), kProcessing + "\nFatal I/O error 5 erasing NACONV.DAT\n"
+                                           "(Input/output error)\n");
   EXPECT_EQ(fake.files.Contents("out.na"), "FIDO                x\r\n");
 }
 

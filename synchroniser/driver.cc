@@ -98,6 +98,9 @@ std::string Plural(Counter count) { return count > 1 ? "s" : ""; }
 void WriteSummary(Run& run) {
   const RunState& state = run.state;
   Screen& screen = run.platform.screen;
+  // Erased before anything is shown, so that a failed erase ends the run
+  // with its report alone and no part of a summary.
+  if (state.AreasChanged == 0) EraseOutput(run);
   screen.WriteLine("Input Files :");
   screen.WriteLine("Maximus MSGAREA.CTL  : " +
                    (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
@@ -115,7 +118,6 @@ void WriteSummary(Run& run) {
   screen.NewLine();
   screen.WriteLine("Output file          : " + state.OutputPath);
   screen.NewLine();
-  if (state.AreasChanged == 0) EraseOutput(run);
   if (state.Mode == RunMode::Add) {
     if (state.AreasChanged > 0) {
       screen.WriteLine("Tarnvel added " + Decimal(state.AreasChanged) + " area" +

@@ -195,6 +195,16 @@ TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
   EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
 }
 
+TEST_F(DriverTest, AnOutputThatCannotBeErasedEndsTheRunWithoutASummary) {
+  // The first erase is the Squish work file's, the second the output's.
+  board.files.FailAt(MemoryFileSystem::Operation::kErase, 2, EIO);
+  EXPECT_EQ(board.Run({"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), EIO);
+  EXPECT_EQ(board.Snapshot(), BannerText() +
+                                  "\n"
+                                  "Fatal I/O error 5 erasing /max/MSGAREA.TRV\n"
+                                  "(Input/output error)\n");
+}
+
 TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {
   // Fail the first erase: it names the Squish work file, and by then the
   // file holds only the wiping line.
