@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,9 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.user >= 0 && (setgid(static_cast<gid_t>(options.user)) != 0 ||
+                              setuid(static_cast<uid_t>(options.user)) != 0))
+      _exit(125);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(binary.c_str(), argv.data(), env.data());
     _exit(127);
@@ -101,17 +105,19 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
   ProgramResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int wstatus = 0;
+  struct rusage usage {};
   for (;;) {
-    pid_t done = waitpid(pid, &wstatus, WNOHANG);
+    pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
+      wait4(pid, &wstatus, 0, &usage);
       ADD_FAILURE() << binary << " did not end within " << options.timeout_seconds << " s";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  result.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   result.output = ReadWhole(out_path);

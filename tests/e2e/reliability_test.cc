@@ -5,6 +5,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
@@ -39,6 +42,123 @@ TEST_F(SmallBoard, ADeviceAsTheOutputIsNeverErased) {
     struct stat st;
     ASSERT_EQ(lstat((run.board / "null").c_str(), &st), 0) << "the device is gone";
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+}
+
+// Runs as root read anything; a run that must be refused is made as
+// nobody, in directories nobody may enter.
+int UnprivilegedUser(const BoardRun& run) {
+  if (geteuid() != 0) return -1;
+  chmod(run.board.path().c_str(), 0777);
+  chmod(run.temp.path().c_str(), 0777);
+  return 65534;
+}
+
+struct DiskCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string report;  // with {board} and {temp} for the directories
+  int status = 0;
+};
+
+TEST_F(SmallBoard, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
+  run.board.MakeDirectory("adir");
+  run.board.Write("BACKBONE.NA", Dos("FOO                 Foo\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea FOO /msg/foo \"Foo\"\n"));
+  run.board.Write("locked.cfg", Dos("EchoArea FOO /msg/foo -$\n"));
+  chmod((run.board / "locked.cfg").c_str(), 0);
+  run.temp.MakeDirectory("readonly");
+  chmod((run.temp / "readonly").c_str(), 0555);
+  const DiskCase cases[] = {
+      {"a directory as SQUISH.CFG", {"-Kill", "-MMSGAREA.CTL", "-Tadir"},
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"a directory as the control file", {"-Align", "-Madir", "-TSQUISH.CFG"},
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"a directory as an echo list", {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-Badir"},
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"a directory as SQAFIX.CFG", {"-Desc", "-MMSGAREA.CTL", "-Radir"},
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"a directory as the output", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG", "-Oadir"},
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"an unreadable SQUISH.CFG", {"-Kill", "-MMSGAREA.CTL", "-Tlocked.cfg"},
+       "Error accessing : locked.cfg\n\nReason : Access denied\n"},
+      {"TEMP on a read-only place", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"},
+       "Error accessing : {temp}/readonly/\n\nReason : Access denied\n"},
+      {"the output on a full disk, Kill", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG", "-O/dev/full"},
+       "Fatal I/O error 28 writing /dev/full\n(No space left on device)\n", 28},
+      {"the output on a full disk, Desc",
+       {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG", "-O/dev/full"},
+       "Fatal I/O error 28 writing /dev/full\n(No space left on device)\n", 28},
+      {"the output on a full disk, Align", {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG", "-O/dev/full"},
+       "Fatal I/O error 28 writing /dev/full\n(No space left on device)\n", 28},
+  };
+  for (const DiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string report = c.report;
+    size_t at = report.find("{temp}");
+    if (at != std::string::npos) report.replace(at, 6, run.temp.path());
+    std::map<std::string, std::string> environment = run.environment;
+    if (std::string(c.name) == "TEMP on a read-only place")
+      run.environment["TEMP"] = run.temp / "readonly";
+    int user = UnprivilegedUser(run);
+    ProgramOptions options;
+    options.directory = run.board.path();
+    options.environment = run.environment;
+    options.user = user;
+    InputGuard guard(run.board.path());
+    ProgramResult result = RunProgram(TarnvelBinary(), c.arguments, options);
+    // The output a refused run had already created stays, empty.
+    guard.ExpectUnchanged({"OUT", "MSGAREA.TRV"});
+    EXPECT_TRUE(run.board.Read("OUT").empty());
+    run.environment = environment;
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_TRUE(Contains(result.output, "\n" + report)) << result.output;
+    EXPECT_FALSE(Contains(result.output, "Input Files"));
+    EXPECT_FALSE(Contains(result.output, "Tarnvel altered"));
+    std::vector<std::string> left = run.temp.List();
+    EXPECT_EQ(left, std::vector<std::string>{"readonly"}) << "the run left something in TEMP";
+    EXPECT_TRUE(run.temp.List("readonly").empty());
+  }
+}
+
+TEST_F(SmallBoard, TheOutputIsNeverAnInputWhateverItsName) {
+  run.board.MakeDirectory("sub");
+  run.board.Write("BACKBONE.NA", Dos("FOO                 Foo\n"));
+  run.board.Write("LIST4.NA", Dos("BAR                 Bar\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea FOO /msg/foo \"Foo\"\n"));
+  ASSERT_EQ(symlink("SQUISH.CFG", (run.board / "squish.lnk").c_str()), 0);
+  ASSERT_EQ(symlink("../SQAFIX.CFG", (run.board / "sub/sqafix.lnk").c_str()), 0);
+  ASSERT_EQ(link((run.board / "MSGAREA.CTL").c_str(), (run.board / "hard.ctl").c_str()), 0);
+  ASSERT_EQ(link((run.board / "LIST4.NA").c_str(), (run.board / "sub/list4.hard").c_str()), 0);
+  const std::vector<std::string> add = {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG",
+                                        "-BBACKBONE.NA", "-BBACKBONE.NA", "-BBACKBONE.NA",
+                                        "-BLIST4.NA"};
+  const std::vector<std::string> desc = {"-Desc", "-MMSGAREA.CTL", "-RSQAFIX.CFG",
+                                         "-BLIST4.NA"};
+  const std::vector<std::string> kill = {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"};
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {add, "-OMSGAREA.CTL"},
+      {add, "-O./MSGAREA.CTL"},
+      {add, "-O" + run.board / "MSGAREA.CTL"},
+      {add, "-Ohard.ctl"},
+      {add, "-Osquish.lnk"},
+      {add, "-O./sub/../SQUISH.CFG"},
+      {add, "-Osub/sqafix.lnk"},
+      {add, "-OBACKBONE.NA"},
+      {add, "-Osub/list4.hard"},
+      {desc, "-Osub/list4.hard"},
+      {desc, "-Ohard.ctl"},
+      {kill, "-Osquish.lnk"},
+      {kill, "-O./hard.ctl"},
+  };
+  for (const auto& [arguments, output] : cases) {
+    std::vector<std::string> all = arguments;
+    all.push_back(output);
+    SCOPED_TRACE(testing::PrintToString(all));
+    ProgramResult result = run.Tarnvel(all, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(Contains(result.output, "Cannot have the same input and output file!!!"))
+        << result.output;
   }
 }
 
