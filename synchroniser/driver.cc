@@ -185,7 +185,6 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   screen.SetFullWindow();
   ShowBanner(screen);
   run.output_file.Close();
-  platform.cleanup.Forget(state.OutputPath);
   run.control_file.Close();
 
   if (SquishWorkFileInUse(state)) {
@@ -208,6 +207,9 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
     screen.NewLine();
     EraseOutput(run);
   }
+  // Until here an interrupt takes the output away with the work files: a run
+  // stopped before its summary keeps nothing.
+  platform.cleanup.Forget(state.OutputPath);
   ReleaseAndStop(run);
 }
 
