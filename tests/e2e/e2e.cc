@@ -3,10 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -49,6 +49,13 @@ void RemoveTree(const std::string& path) {
   }
 }
 
+// FNV-1a: inputs of 100 MB are recorded without being held.
+uint64_t Digest(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
 void RecordTree(const std::string& root, const std::string& relative,
             std::map<std::string, std::pair<std::string, struct stat>>* out) {
   std::string path = relative.empty() ? root : root + "/" + relative;
@@ -65,7 +72,20 @@ void RecordTree(const std::string& root, const std::string& relative,
     }
     return;
   }
-  (*out)[relative] = {S_ISREG(st.st_mode) ? ReadWhole(path) : std::string(), st};
+  (*out)[relative] = {S_ISREG(st.st_mode) ? std::to_string(Digest(ReadWhole(path))) : "", st};
+}
+
+// The high-water mark of a running program's memory, once it runs the named
+// binary (before its exec the child still has the test's memory).
+long PeakMemoryKb(pid_t pid, const std::string& name) {
+  std::string proc = "/proc/" + std::to_string(pid);
+  std::string comm = ReadWhole(proc + "/comm");
+  if (comm != name + "\n") return 0;
+  std::istringstream status(ReadWhole(proc + "/status"));
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 }  // namespace
@@ -105,19 +125,19 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
   ProgramResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int wstatus = 0;
-  struct rusage usage {};
+  std::string name = binary.substr(binary.rfind('/') + 1).substr(0, 15);
   for (;;) {
-    pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
+    pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) break;
+    result.max_rss_kb = std::max(result.max_rss_kb, PeakMemoryKb(pid, name));
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
-      wait4(pid, &wstatus, 0, &usage);
+      waitpid(pid, &wstatus, 0);
       ADD_FAILURE() << binary << " did not end within " << options.timeout_seconds << " s";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  result.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   result.output = ReadWhole(out_path);

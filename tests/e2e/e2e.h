@@ -16,7 +16,7 @@ struct ProgramResult {
   int signal = 0;        // the signal that ended it, if any
   std::string output;    // standard output
   std::string errors;    // standard error
-  long max_rss_kb = 0;   // the most memory it held at once
+  long max_rss_kb = 0;   // the most memory it held at once, as far as seen
 };
 
 struct ProgramOptions {
@@ -62,7 +62,7 @@ class InputGuard {
 
  private:
   struct Record {
-    std::string bytes;
+    std::string bytes;  // a digest of them
     struct stat info;
   };
   std::string directory_;
