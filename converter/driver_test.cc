@@ -114,6 +114,15 @@ TEST_F(ConverterDriverTest, ALogOfAnEarlierRunIsEmptiedAndRemovedWhenNothingIsRe
             DosLines({"Line # 1 Reason : Space character within tag", "TWO TAGS            x", ""}));
 }
 
+TEST_F(ConverterDriverTest, ALogThatIsADeviceIsNotErased) {
+  Configure();
+  fake.files.AddFile("list.txt", "FIDO                x\r\n");
+  fake.files.AddDevice("NACONV.DAT");
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Snapshot(), CleanReport(1));
+  EXPECT_TRUE(fake.files.Exists("NACONV.DAT"));
+}
+
 TEST_F(ConverterDriverTest, AnEmptySourceGivesNoLinesToProcess) {
   Configure();
   fake.files.AddFile("list.txt", "");
