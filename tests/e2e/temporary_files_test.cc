@@ -46,6 +46,8 @@ TEST(TemporaryFilesTest, EightRunsInOneTempEachGetTheirOwnOutput) {
     const auto& mode = modes[i % std::size(modes)];
     arguments.back().insert(arguments.back().end(), mode.begin(), mode.end());
   }
+  std::vector<std::unique_ptr<InputGuard>> guards;
+  for (const auto& board : boards) guards.push_back(std::make_unique<InputGuard>(board->path()));
   ProgramOptions options;
   options.environment = {{"PATH", "/usr/bin:/bin"}, {"TEMP", temp.path()}};
   // Each alone first, for the output it must give.
@@ -56,8 +58,6 @@ TEST(TemporaryFilesTest, EightRunsInOneTempEachGetTheirOwnOutput) {
     ASSERT_TRUE(Contains(result.output, "Tarnvel a")) << result.output;
     alone.push_back(boards[static_cast<size_t>(i)]->Read("OUT"));
   }
-  std::vector<std::unique_ptr<InputGuard>> guards;
-  for (const auto& board : boards) guards.push_back(std::make_unique<InputGuard>(board->path()));
   std::vector<ProgramResult> results(kRuns);
   std::vector<std::thread> threads;
   for (int i = 0; i < kRuns; ++i)
