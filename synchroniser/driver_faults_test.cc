@@ -47,6 +47,7 @@ struct Mode {
   const char* name;
   std::vector<std::string> arguments;
   const char* success;  // what the summary of a clean run says
+  bool asks = false;    // without a control file: the run asks to go on
 };
 
 const Mode kModes[] = {
@@ -57,6 +58,8 @@ const Mode kModes[] = {
      "Tarnvel altered "},
     {"align", {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "Tarnvel altered "},
     {"kill", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "Tarnvel altered "},
+    {"add without a control file", {"-TSQUISH.CFG", "-RSQAFIX.CFG", "-BBACKBONE.NA"},
+     "Tarnvel added ", true},
 };
 
 const char* const kInputs[] = {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA"};
@@ -97,6 +100,7 @@ struct CleanRun {
 
 CleanRun RunClean(const Mode& mode, size_t write_limit) {
   BoardUnderTest board;
+  if (mode.asks) board.keyboard.KeyForWait('y');
   board.files.LimitWrites(write_limit);
   EXPECT_EQ(board.Run(mode.arguments), 0) << mode.name;
   CleanRun clean;
@@ -133,6 +137,7 @@ TEST(DriverFaultsTest, EveryFailedOperationEndsWithAReportAndNoDebris) {
         for (int n = 1; n <= clean.counts[operation]; ++n) {
           for (int error : {EIO, ENOSPC}) {
             BoardUnderTest board;
+            if (mode.asks) board.keyboard.KeyForWait('y');
             board.files.LimitWrites(write_limit);
             board.files.FailAt(operation, n, error);
             int status = board.Run(mode.arguments);
@@ -159,6 +164,7 @@ TEST(DriverFaultsTest, EscapeAtEveryPollAbortsWithoutDebris) {
     EXPECT_GT(clean.polls, 0) << mode.name;
     for (int poll = 1; poll <= clean.polls; ++poll) {
       BoardUnderTest board;
+      if (mode.asks) board.keyboard.KeyForWait('y');
       board.keyboard.KeyAtPoll(poll, Keyboard::kEscape);
       std::string what = std::string(mode.name) + ": ESC at poll " + std::to_string(poll);
       EXPECT_EQ(board.Run(mode.arguments), 0) << what;

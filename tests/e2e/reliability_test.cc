@@ -121,6 +121,53 @@ TEST_F(SmallBoard, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
   }
 }
 
+struct ConverterDiskCase {
+  const char* name;
+  std::string config;  // the lines naming the files
+  std::string report;
+};
+
+TEST(ConverterDiskTest, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
+  const ConverterDiskCase cases[] = {
+      {"a directory as the configuration", "", "Error accessing : adir\n\nReason : Access denied\n"},
+      {"a directory as the source", "SOURCEFILE adir\r\nOUTPUTFILE out/list.na\r\n",
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"an unreadable source", "SOURCEFILE locked.txt\r\nOUTPUTFILE out/list.na\r\n",
+       "Error accessing : locked.txt\n\nReason : Access denied\n"},
+      {"a directory as the output", "SOURCEFILE list.txt\r\nOUTPUTFILE adir\r\n",
+       "Error accessing : adir\n\nReason : Access denied\n"},
+      {"no room for the log", "SOURCEFILE list.txt\r\nOUTPUTFILE out/list.na\r\n",
+       "Error initialising NACONV.DAT!\n\nError accessing : NACONV.DAT\n\nReason : Access denied\n"},
+  };
+  for (const ConverterDiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.MakeDirectory("adir");
+    dir.MakeDirectory("out");
+    dir.Write("list.txt", Dos("FIDO.SYSOP          Sysops\n"));
+    dir.Write("locked.txt", Dos("FIDO.SYSOP          Sysops\n"));
+    chmod((dir / "locked.txt").c_str(), 0);
+    dir.Write("NACONV.CFG", Dos("AREATAG 1:20\nDESC 21:END\n") + c.config);
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.environment = {{"PATH", "/usr/bin:/bin"}};
+    // As nobody, who may not read locked.txt nor make a file beside it.
+    if (geteuid() == 0) options.user = 65534;
+    chmod(dir.path().c_str(), 0555);
+    chmod((dir / "out").c_str(), 0777);
+    InputGuard guard(dir.path());
+    bool config_is_dir = c.config.empty();
+    ProgramResult result =
+        RunProgram(NaconvBinary(), {config_is_dir ? "adir" : "NACONV.CFG"}, options);
+    guard.ExpectUnchanged();
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(Contains(result.output, "\n" + c.report)) << result.output;
+    EXPECT_FALSE(Contains(result.output, "NACONV run completed!"));
+    EXPECT_FALSE(dir.Exists("NACONV.DAT"));
+  }
+}
+
 TEST_F(SmallBoard, TheOutputIsNeverAnInputWhateverItsName) {
   run.board.MakeDirectory("sub");
   run.board.Write("BACKBONE.NA", Dos("FOO                 Foo\n"));

@@ -313,31 +313,36 @@ TEST(TemporaryFilesTest, SignalsAtAnyMomentOfARunLeaveNothing) {
   };
   InputGuard guard(run.board.path());
   int interrupted = 0;
-  for (const auto& mode : arguments) {
-    // How long the whole run takes decides where the signals go.
-    auto begin = std::chrono::steady_clock::now();
-    Started whole = Start(run, mode, false);
-    int wstatus = WaitForEnd(whole);
-    ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
-    auto length = std::chrono::steady_clock::now() - begin;
-    ASSERT_TRUE(run.board.Exists("OUT"));
-    for (int step = 0; step < 6; ++step) {
-      for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(mode[0] + " step " + std::to_string(step) + " signal " +
-                     std::to_string(signal));
-        unlink((run.board / "OUT").c_str());
-        Started started = Start(run, mode, false);
-        std::this_thread::sleep_for(length * step / 6);
-        kill(started.pid, signal);
-        wstatus = WaitForEnd(started);
-        if (WIFSIGNALED(wstatus)) {
-          ++interrupted;
-          EXPECT_EQ(WTERMSIG(wstatus), signal);
-          EXPECT_FALSE(run.board.Exists("OUT")) << "an interrupted run keeps no output";
-        } else {
-          EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  for (bool on_terminal : {false, true}) {
+    for (const auto& mode : arguments) {
+      // How long the whole run takes decides where the signals go.
+      auto begin = std::chrono::steady_clock::now();
+      Started whole = Start(run, mode, on_terminal);
+      int wstatus = WaitForEnd(whole);
+      CloseTerminal(whole);
+      ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+      auto length = std::chrono::steady_clock::now() - begin;
+      ASSERT_TRUE(run.board.Exists("OUT"));
+      for (int step = 0; step < 5; ++step) {
+        for (int signal : {SIGINT, SIGTERM}) {
+          SCOPED_TRACE(mode[0] + (on_terminal ? " on a terminal" : "") + " step " +
+                       std::to_string(step) + " signal " + std::to_string(signal));
+          unlink((run.board / "OUT").c_str());
+          Started started = Start(run, mode, on_terminal);
+          std::this_thread::sleep_for(length * step / 5);
+          kill(started.pid, signal);
+          wstatus = WaitForEnd(started);
+          if (WIFSIGNALED(wstatus)) {
+            ++interrupted;
+            EXPECT_EQ(WTERMSIG(wstatus), signal);
+            EXPECT_FALSE(run.board.Exists("OUT")) << "an interrupted run keeps no output";
+          } else {
+            EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+          }
+          EXPECT_TRUE(run.temp.List().empty()) << "the run left something in TEMP";
+          if (on_terminal) ExpectSaneTerminal(started);
+          CloseTerminal(started);
         }
-        EXPECT_TRUE(run.temp.List().empty()) << "the run left something in TEMP";
       }
     }
   }
