@@ -183,6 +183,37 @@ TEST_F(DriverTest, AnOutputNameThatLeadsElsewhereByTheEndIsNotErased) {
   EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "someone else's");
 }
 
+TEST_F(DriverTest, EveryWorkFileIsNamedForRemovalOnAnInterruptBeforeItExists) {
+  // What an interrupt would remove, looked at the moment each file is made.
+  class Watching : public MemoryFileSystem {
+   public:
+    explicit Watching(const CleanupLog& cleanup) : cleanup_(cleanup) {}
+    std::unique_ptr<WriteHandle> CreateExclusive(const std::string& path,
+                                                 FileFailure* failure) override {
+      unregistered += cleanup_.registered.count(path) == 0 ? path + " " : "";
+      registered_dir += cleanup_.registered.count(path.substr(0, path.rfind('/'))) == 0 ? "" : "y";
+      return MemoryFileSystem::CreateExclusive(path, failure);
+    }
+    std::string unregistered;
+    std::string registered_dir;
+
+   private:
+    const CleanupLog& cleanup_;
+  };
+  Watching files(board.cleanup);
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+  files.AddFile("/max/SQAFIX.CFG", "");
+  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
+                    files,         board.cleanup,  board.platform.environment,
+                    board.platform.largest_block};
+  EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-R/max/SQAFIX.CFG"}),
+            0);
+  EXPECT_EQ(files.unregistered, "");
+  EXPECT_EQ(files.registered_dir, "yy") << "both work files, inside a registered directory";
+}
+
 TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
   // The first writes go to the Squish work file; the output is closed last.
   board.files.FailAt(MemoryFileSystem::Operation::kWrite, 1, ENOSPC);
