@@ -42,8 +42,8 @@ inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& input
              "a directory left behind");
   bool claims_output = outcome.screen.find("Tarnvel added ") != std::string::npos ||
                        outcome.screen.find("Tarnvel altered ") != std::string::npos;
+  // An output may be empty: Kill mode may drop every block there is.
   FUZZ_CHECK(claims_output == outcome.output_exists, outcome.screen);
-  FUZZ_CHECK(!outcome.output_exists || !outcome.output.empty(), "an empty output is kept");
   return outcome;
 }
 
