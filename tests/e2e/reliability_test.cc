@@ -54,6 +54,27 @@ int UnprivilegedUser(const BoardRun& run) {
   return 65534;
 }
 
+// The build tree may lie where nobody can reach it: a copy of the binary
+// that anyone may run.
+class RunnableCopy {
+ public:
+  explicit RunnableCopy(const std::string& binary) : path_(binary) {
+    if (geteuid() != 0) return;
+    chmod(dir_.path().c_str(), 0755);
+    std::ifstream in(binary, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    path_ = dir_ / binary.substr(binary.rfind('/') + 1);
+    dir_.Write(path_.substr(path_.rfind('/') + 1), bytes.str());
+    chmod(path_.c_str(), 0755);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  ScratchDir dir_;
+  std::string path_;
+};
+
 struct DiskCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -69,6 +90,7 @@ TEST_F(SmallBoard, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
   chmod((run.board / "locked.cfg").c_str(), 0);
   run.temp.MakeDirectory("readonly");
   chmod((run.temp / "readonly").c_str(), 0555);
+  RunnableCopy tarnvel(TarnvelBinary());
   const DiskCase cases[] = {
       {"a directory as SQUISH.CFG", {"-Kill", "-MMSGAREA.CTL", "-Tadir"},
        "Error accessing : adir\n\nReason : Access denied\n"},
@@ -106,7 +128,7 @@ TEST_F(SmallBoard, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
     options.environment = run.environment;
     options.user = user;
     InputGuard guard(run.board.path());
-    ProgramResult result = RunProgram(TarnvelBinary(), c.arguments, options);
+    ProgramResult result = RunProgram(tarnvel.path(), c.arguments, options);
     // The output a refused run had already created stays, empty.
     guard.ExpectUnchanged({"OUT", "MSGAREA.TRV"});
     EXPECT_TRUE(run.board.Read("OUT").empty());
@@ -139,6 +161,7 @@ TEST(ConverterDiskTest, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
       {"no room for the log", "SOURCEFILE list.txt\r\nOUTPUTFILE out/list.na\r\n",
        "Error initialising NACONV.DAT!\n\nError accessing : NACONV.DAT\n\nReason : Access denied\n"},
   };
+  RunnableCopy naconv(NaconvBinary());
   for (const ConverterDiskCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
@@ -158,7 +181,7 @@ TEST(ConverterDiskTest, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
     InputGuard guard(dir.path());
     bool config_is_dir = c.config.empty();
     ProgramResult result =
-        RunProgram(NaconvBinary(), {config_is_dir ? "adir" : "NACONV.CFG"}, options);
+        RunProgram(naconv.path(), {config_is_dir ? "adir" : "NACONV.CFG"}, options);
     guard.ExpectUnchanged();
     chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(result.status, 0);
