@@ -323,6 +323,7 @@ TEST(TemporaryFilesTest, SignalsAtAnyMomentOfARunLeaveNothing) {
       ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
       auto length = std::chrono::steady_clock::now() - begin;
       ASSERT_TRUE(run.board.Exists("OUT"));
+      const std::string complete = run.board.Read("OUT");
       for (int step = 0; step < 5; ++step) {
         for (int signal : {SIGINT, SIGTERM}) {
           SCOPED_TRACE(mode[0] + (on_terminal ? " on a terminal" : "") + " step " +
@@ -335,7 +336,11 @@ TEST(TemporaryFilesTest, SignalsAtAnyMomentOfARunLeaveNothing) {
           if (WIFSIGNALED(wstatus)) {
             ++interrupted;
             EXPECT_EQ(WTERMSIG(wstatus), signal);
-            EXPECT_FALSE(run.board.Exists("OUT")) << "an interrupted run keeps no output";
+            // A signal after the summary, while the program exits, finds
+            // the output complete and kept; before that, none is kept.
+            if (run.board.Exists("OUT")) {
+              EXPECT_EQ(run.board.Read("OUT"), complete) << "a partial output was kept";
+            }
           } else {
             EXPECT_EQ(WEXITSTATUS(wstatus), 0);
           }
