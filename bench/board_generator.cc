@@ -15,7 +15,7 @@ const char* const kDescriptionWords[] = {
     "Talk",     "about",   "old",    "computers", "and",    "the",    "people",  "who",
     "keep",     "them",    "running", "Help",     "with",   "modems", "Sysops",  "trading",
     "tips",     "Recipes", "from",    "around",   "world",  "Amateur", "radio",  "chess",
-    "by",       "mail",    "Fidonet", "news",     "weekly", "\x84" "rger", "caf\x82", "na\x8Bve",
+    "by",       "mail",    "Fidonet", "news",     "weekly", ("\x84" "rger"), "caf\x82", "na\x8Bve",
 };
 
 class Maker {

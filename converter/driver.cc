@@ -86,9 +86,14 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   run.output_file.Close();
   run.log_file.Close();
 
-  WriteReport(run);
-  if (run.state.LinesSkipped == 0 && !platform.files.Erase(kLogName, &failure))
+  // The empty log goes before the report, so that a failed erase is never
+  // shown under "NACONV run completed!".
+  // A NACONV.DAT that is a device (/dev/null, to keep no log) stays.
+  std::optional<FileIdentity> log = platform.files.Identify(kLogName);
+  bool log_is_file = !log || log->regular;
+  if (run.state.LinesSkipped == 0 && log_is_file && !platform.files.Erase(kLogName, &failure))
     ThrowFatalIoError(failure.error, "erasing", kLogName);
+  WriteReport(run);
 }
 
 }  // namespace

@@ -114,6 +114,15 @@ TEST_F(ConverterDriverTest, ALogOfAnEarlierRunIsEmptiedAndRemovedWhenNothingIsRe
             DosLines({"Line # 1 Reason : Space character within tag", "TWO TAGS            x", ""}));
 }
 
+TEST_F(ConverterDriverTest, ALogThatIsADeviceIsNotErased) {
+  Configure();
+  fake.files.AddFile("list.txt", "FIDO                x\r\n");
+  fake.files.AddDevice("NACONV.DAT");
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Snapshot(), CleanReport(1));
+  EXPECT_TRUE(fake.files.Exists("NACONV.DAT"));
+}
+
 TEST_F(ConverterDriverTest, AnEmptySourceGivesNoLinesToProcess) {
   Configure();
   fake.files.AddFile("list.txt", "");
@@ -238,13 +247,13 @@ TEST_F(ConverterDriverTest, AFailedWriteEndsTheRunWithItsErrorNumber) {
                                  "(No space left on device)\n");
 }
 
-TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalError) {
+TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalErrorWithoutTheReport) {
   Configure();
   fake.files.AddFile("list.txt", "FIDO                x\r\n");
   fake.files.FailAt(MemoryFileSystem::Operation::kErase, 1, EIO);
   EXPECT_EQ(fake.Run({"NACONV.CFG"}), EIO);
-  EXPECT_EQ(fake.Snapshot(), CleanReport(1) + "\n\nFatal I/O error 5 erasing NACONV.DAT\n"
-                                              "(Input/output error)\n");
+  EXPECT_EQ(fake.Snapshot(), kProcessing + "\nFatal I/O error 5 erasing NACONV.DAT\n"
+                                           "(Input/output error)\n");
   EXPECT_EQ(fake.files.Contents("out.na"), "FIDO                x\r\n");
 }
 

@@ -73,6 +73,10 @@ void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes
 
 void MemoryFileSystem::AddDirectory(const std::string& path) { directories_.insert(path); }
 
+void MemoryFileSystem::AddDevice(const std::string& path) {
+  files_[path] = std::make_shared<Node>(Node{"", next_inode_++, false});
+}
+
 void MemoryFileSystem::Link(const std::string& existing, const std::string& new_name) {
   files_[new_name] = files_.at(existing);
 }
@@ -213,7 +217,7 @@ bool MemoryFileSystem::RemoveDirectory(const std::string& path, FileFailure* fai
 std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) {
   auto it = files_.find(path);
   if (it == files_.end()) return std::nullopt;
-  return FileIdentity{1, it->second->inode};
+  return FileIdentity{1, it->second->inode, it->second->regular};
 }
 
 FakePlatform::FakePlatform(int rows)

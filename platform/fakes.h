@@ -62,6 +62,9 @@ class MemoryFileSystem : public FileSystem {
 
   void AddFile(const std::string& path, const std::string& bytes);
   void AddDirectory(const std::string& path);
+  // A name that opens and takes writes like a file but is no regular file
+  // (a device such as /dev/null).
+  void AddDevice(const std::string& path);
   // A second name for the same file.
   void Link(const std::string& existing, const std::string& new_name);
   bool Exists(const std::string& path) const;
@@ -97,6 +100,7 @@ class MemoryFileSystem : public FileSystem {
   struct Node {
     std::string bytes;
     uint64_t inode;
+    bool regular = true;
   };
   std::unique_ptr<WriteHandle> Create(const std::string& path, bool exclusive,
                                       FileFailure* failure);

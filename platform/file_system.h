@@ -40,6 +40,8 @@ class WriteHandle {
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
+  // False for a device, a pipe or a directory: such a name is never erased.
+  bool regular = true;
   bool operator==(const FileIdentity&) const = default;
 };
 

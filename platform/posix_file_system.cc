@@ -134,5 +134,6 @@ bool PosixFileSystem::RemoveDirectory(const std::string& path, FileFailure* fail
 std::optional<FileIdentity> PosixFileSystem::Identify(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      S_ISREG(st.st_mode)};
 }

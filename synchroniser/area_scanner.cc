@@ -36,10 +36,13 @@ bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
 }
 
 void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path) {
+  // Named for removal first, so that no moment is left in which an
+  // interrupt would leave the new file behind; nothing else lives in the
+  // run's own directory.
+  run.platform.cleanup.RemoveOnInterrupt(work_path, false);
   FileFailure failure;
   auto work_handle = run.platform.files.CreateExclusive(work_path, &failure);
   if (!work_handle) ThrowFatalIoError(failure.error, "creating", work_path);
-  run.platform.cleanup.RemoveOnInterrupt(work_path, false);
   TextWriter work(std::move(work_handle), work_path, kTextBuffer);
 
   if (!run.state.Aborted) {

@@ -62,6 +62,11 @@ bool OutputIsAnInput(Run& run, const std::vector<std::string>& inputs) {
 
 }  // namespace
 
+bool OutputMayBeErased(Run& run) {
+  if (!run.output_identity || !run.output_identity->regular) return false;
+  return run.platform.files.Identify(run.state.OutputPath) == run.output_identity;
+}
+
 std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file) {
   size_t slash = control_file_path.rfind('/');
   if (no_control_file || slash == std::string::npos) return kDefaultOutputName;
@@ -152,7 +157,8 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   auto handle = run.platform.files.CreateForWriting(state.OutputPath, &failure);
   if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
   run.output_file = TextWriter(std::move(handle), state.OutputPath, kTextBuffer);
-  run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, false);
+  run.output_identity = run.platform.files.Identify(state.OutputPath);
+  if (OutputMayBeErased(run)) run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, false);
 
   if (!state.SqaFixCfgPath.empty()) {
     ProveReadable(run, state.SqaFixCfgPath);

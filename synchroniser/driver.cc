@@ -84,7 +84,10 @@ void RemoveTemporariesQuietly(Run& run) {
   run.platform.files.RemoveDirectory(run.private_dir, nullptr);
 }
 
+// An output such as /dev/null has nothing to take back, and erasing its name
+// would destroy the device.
 void EraseOutput(Run& run) {
+  if (!OutputMayBeErased(run)) return;
   FileFailure failure;
   if (!run.platform.files.Erase(run.state.OutputPath, &failure))
     ThrowFatalIoError(failure.error, "erasing", run.state.OutputPath);
@@ -95,6 +98,9 @@ std::string Plural(Counter count) { return count > 1 ? "s" : ""; }
 void WriteSummary(Run& run) {
   const RunState& state = run.state;
   Screen& screen = run.platform.screen;
+  // Erased before anything is shown, so that a failed erase ends the run
+  // with its report alone and no part of a summary.
+  if (state.AreasChanged == 0) EraseOutput(run);
   screen.WriteLine("Input Files :");
   screen.WriteLine("Maximus MSGAREA.CTL  : " +
                    (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
@@ -112,7 +118,6 @@ void WriteSummary(Run& run) {
   screen.NewLine();
   screen.WriteLine("Output file          : " + state.OutputPath);
   screen.NewLine();
-  if (state.AreasChanged == 0) EraseOutput(run);
   if (state.Mode == RunMode::Add) {
     if (state.AreasChanged > 0) {
       screen.WriteLine("Tarnvel added " + Decimal(state.AreasChanged) + " area" +
@@ -180,7 +185,6 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   screen.SetFullWindow();
   ShowBanner(screen);
   run.output_file.Close();
-  platform.cleanup.Forget(state.OutputPath);
   run.control_file.Close();
 
   if (SquishWorkFileInUse(state)) {
@@ -203,6 +207,9 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
     screen.NewLine();
     EraseOutput(run);
   }
+  // Until here an interrupt takes the output away with the work files: a run
+  // stopped before its summary keeps nothing.
+  platform.cleanup.Forget(state.OutputPath);
   ReleaseAndStop(run);
 }
 

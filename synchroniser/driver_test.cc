@@ -143,6 +143,77 @@ TEST_F(DriverTest, OtherKeysDoNotAbort) {
   EXPECT_EQ(board.screen.RowText(15), "No areas changed, or no areas found.");
 }
 
+TEST_F(DriverTest, AnOutputThatIsNoRegularFileIsNeverErased) {
+  // Nothing changes, or ESC ends the run: a plain output would be erased,
+  // but erasing /dev/null would take the device away.
+  board.files.AddDevice("/max/null");
+  inputs = board.files.Files();
+  for (const char* ending :
+       {"No areas changed, or no areas found.", "Tarnvel was aborted by the user!"}) {
+    SCOPED_TRACE(ending);
+    FakeBoard fresh;
+    fresh.files = board.files;
+    fresh.keyboard.KeyAtPoll(1, ending[0] == 'T' ? Keyboard::kEscape : 'x');
+    EXPECT_EQ(fresh.Run({"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-O/max/null"}), 0);
+    EXPECT_NE(fresh.Snapshot().find(ending), std::string::npos) << fresh.Snapshot();
+    EXPECT_TRUE(fresh.files.Exists("/max/null"));
+    EXPECT_EQ(fresh.files.Files(), inputs);
+  }
+}
+
+TEST_F(DriverTest, AnOutputNameThatLeadsElsewhereByTheEndIsNotErased) {
+  // Someone puts another file under the output's name while the run
+  // removes its work directory, just before the summary.
+  class Swapping : public MemoryFileSystem {
+   public:
+    bool RemoveDirectory(const std::string& path, FileFailure* failure) override {
+      MemoryFileSystem::Erase("/max/MSGAREA.TRV", nullptr);
+      AddFile("/max/MSGAREA.TRV", "someone else's");
+      return MemoryFileSystem::RemoveDirectory(path, failure);
+    }
+  };
+  Swapping files;
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
+                    files,         board.cleanup,  board.platform.environment,
+                    board.platform.largest_block};
+  EXPECT_EQ(RunTarnvel(platform, {"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
+  EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "someone else's");
+}
+
+TEST_F(DriverTest, EveryWorkFileIsNamedForRemovalOnAnInterruptBeforeItExists) {
+  // What an interrupt would remove, looked at the moment each file is made.
+  class Watching : public MemoryFileSystem {
+   public:
+    explicit Watching(const CleanupLog& cleanup) : cleanup_(cleanup) {}
+    std::unique_ptr<WriteHandle> CreateExclusive(const std::string& path,
+                                                 FileFailure* failure) override {
+      unregistered += cleanup_.registered.count(path) == 0 ? path + " " : "";
+      registered_dir += cleanup_.registered.count(path.substr(0, path.rfind('/'))) == 0 ? "" : "y";
+      return MemoryFileSystem::CreateExclusive(path, failure);
+    }
+    std::string unregistered;
+    std::string registered_dir;
+
+   private:
+    const CleanupLog& cleanup_;
+  };
+  Watching files(board.cleanup);
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+  files.AddFile("/max/SQAFIX.CFG", "");
+  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
+                    files,         board.cleanup,  board.platform.environment,
+                    board.platform.largest_block};
+  EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-R/max/SQAFIX.CFG"}),
+            0);
+  EXPECT_EQ(files.unregistered, "");
+  EXPECT_EQ(files.registered_dir, "yy") << "both work files, inside a registered directory";
+}
+
 TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
   // The first writes go to the Squish work file; the output is closed last.
   board.files.FailAt(MemoryFileSystem::Operation::kWrite, 1, ENOSPC);
@@ -153,6 +224,16 @@ TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
   EXPECT_NE(snapshot.find("(No space left on device)"), std::string::npos);
   EXPECT_EQ(snapshot.find("Input Files"), std::string::npos);
   EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+}
+
+TEST_F(DriverTest, AnOutputThatCannotBeErasedEndsTheRunWithoutASummary) {
+  // The first erase is the Squish work file's, the second the output's.
+  board.files.FailAt(MemoryFileSystem::Operation::kErase, 2, EIO);
+  EXPECT_EQ(board.Run({"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), EIO);
+  EXPECT_EQ(board.Snapshot(), BannerText() +
+                                  "\n"
+                                  "Fatal I/O error 5 erasing /max/MSGAREA.TRV\n"
+                                  "(Input/output error)\n");
 }
 
 TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/text_file.h"
 
 #include "synchroniser/lookups.h"
@@ -68,6 +70,9 @@ struct Run {
 
   TextReader control_file;
   TextWriter output_file;
+  // The file the output name led to when it was created: only that file,
+  // and only a regular one, may be erased again.
+  std::optional<FileIdentity> output_identity;
   TextReader squish_work_file;
   std::string squish_line;  // the entry last read from it
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,10 +20,6 @@
 
 std::string TarnvelBinary() { return TARNVEL_BINARY; }
 std::string NaconvBinary() { return NACONV_BINARY; }
-
-namespace {
-
-}  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,6 +49,13 @@ void RemoveTree(const std::string& path) {
   }
 }
 
+// FNV-1a: inputs of 100 MB are recorded without being held.
+uint64_t Digest(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
 void RecordTree(const std::string& root, const std::string& relative,
             std::map<std::string, std::pair<std::string, struct stat>>* out) {
   std::string path = relative.empty() ? root : root + "/" + relative;
@@ -68,7 +72,20 @@ void RecordTree(const std::string& root, const std::string& relative,
     }
     return;
   }
-  (*out)[relative] = {S_ISREG(st.st_mode) ? ReadFileBytes(path) : std::string(), st};
+  (*out)[relative] = {S_ISREG(st.st_mode) ? std::to_string(Digest(ReadFileBytes(path))) : "", st};
+}
+
+// The high-water mark of a running program's memory, once it runs the named
+// binary (before its exec the child still has the test's memory).
+long PeakMemoryKb(pid_t pid, const std::string& name) {
+  std::string proc = "/proc/" + std::to_string(pid);
+  std::string comm = ReadFileBytes(proc + "/comm");
+  if (comm != name + "\n") return 0;
+  std::istringstream status(ReadFileBytes(proc + "/status"));
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 }  // namespace
@@ -98,6 +115,9 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.user >= 0 && (setgid(static_cast<gid_t>(options.user)) != 0 ||
+                              setuid(static_cast<uid_t>(options.user)) != 0))
+      _exit(125);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(binary.c_str(), argv.data(), env.data());
     _exit(127);
@@ -105,9 +125,11 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
   ProgramResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int wstatus = 0;
+  std::string name = binary.substr(binary.rfind('/') + 1).substr(0, 15);
   for (;;) {
     pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) break;
+    result.max_rss_kb = std::max(result.max_rss_kb, PeakMemoryKb(pid, name));
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);

@@ -16,6 +16,7 @@ struct ProgramResult {
   int signal = 0;        // the signal that ended it, if any
   std::string output;    // standard output
   std::string errors;    // standard error
+  long max_rss_kb = 0;   // the most memory it held at once, as far as seen
 };
 
 struct ProgramOptions {
@@ -23,6 +24,7 @@ struct ProgramOptions {
   std::map<std::string, std::string> environment;  // the whole environment
   std::string input;                         // standard input's bytes
   int timeout_seconds = 60;
+  int user = -1;  // run under this user and group id (when started as root)
 };
 
 ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
@@ -60,7 +62,7 @@ class InputGuard {
 
  private:
   struct Record {
-    std::string bytes;
+    std::string bytes;  // a digest of them
     struct stat info;
   };
   std::string directory_;

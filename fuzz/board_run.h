@@ -1,0 +1,78 @@
+// A whole synchroniser run on files in memory, once with the program's
+// indexed lookups and once with the straightforward ones, and the checks
+// every run must pass: the same result both ways, inputs unchanged, no
+// work file left, an output exactly when the summary names one.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "platform/fakes.h"
+#include "synchroniser/driver.h"
+#include "synchroniser/lookups.h"
+#include "tests/reference/reference_lookups.h"
+
+struct BoardOutcome {
+  int status = 0;
+  bool output_exists = false;
+  std::string output;
+  std::string screen;
+};
+
+inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& inputs,
+                                 const std::vector<std::string>& arguments, int escape_poll,
+                                 AreaLookups& lookups) {
+  FakePlatform fake;
+  for (const auto& [name, bytes] : inputs) fake.files.AddFile(name, bytes);
+  if (escape_poll > 0) fake.keyboard.KeyAtPoll(escape_poll, Keyboard::kEscape);
+  BoardOutcome outcome;
+  outcome.status = RunTarnvel(fake.platform, arguments, lookups);
+  outcome.output_exists = fake.files.Exists("OUT");
+  outcome.output = fake.files.Contents("OUT");
+  outcome.screen = fake.Snapshot();
+
+  FUZZ_CHECK(outcome.status == 0, outcome.screen);
+  for (const auto& [name, bytes] : inputs)
+    FUZZ_CHECK(fake.files.Contents(name) == bytes, name + " changed");
+  FUZZ_CHECK(fake.files.Files().size() == inputs.size() + (outcome.output_exists ? 1 : 0),
+             "a file left behind");
+  FUZZ_CHECK(fake.files.Directories() == (std::vector<std::string>{"", "/tmp"}),
+             "a directory left behind");
+  bool claims_output = outcome.screen.find("Tarnvel added ") != std::string::npos ||
+                       outcome.screen.find("Tarnvel altered ") != std::string::npos;
+  // An output may be empty: Kill mode may drop every block there is.
+  FUZZ_CHECK(claims_output == outcome.output_exists, outcome.screen);
+  return outcome;
+}
+
+inline void CheckBoardRun(const std::map<std::string, std::string>& inputs,
+                          const std::vector<std::string>& arguments, int escape_poll) {
+  std::unique_ptr<AreaLookups> indexed = MakeIndexedLookups();
+  ReferenceLookups reference;
+  BoardOutcome a = RunBoardOnce(inputs, arguments, escape_poll, *indexed);
+  // The straightforward lookups poll the keyboard once per line they read,
+  // the indexed ones once per lookup: the same poll falls elsewhere.
+  if (escape_poll > 0) return;
+  BoardOutcome b = RunBoardOnce(inputs, arguments, escape_poll, reference);
+  FUZZ_CHECK(a.status == b.status, "status");
+  FUZZ_CHECK(a.output_exists == b.output_exists, "output exists");
+  FUZZ_CHECK(a.output == b.output, "indexed and straightforward outputs differ");
+  FUZZ_CHECK(a.screen == b.screen, "indexed and straightforward screens differ:\n" + a.screen +
+                                       "\n----\n" + b.screen);
+}
+
+// The arguments for a mode chosen by the bits of `options`.
+inline std::vector<std::string> BoardArguments(uint8_t options) {
+  static const char* const kModes[] = {nullptr, "-Desc", "-Align", "-Kill"};
+  std::vector<std::string> arguments = {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"};
+  if (const char* mode = kModes[options & 3]) arguments.push_back(mode);
+  if (options & 4) arguments.push_back("-Pass");
+  if (options & 8) arguments.push_back("-RSQAFIX.CFG");
+  if (options & 16) arguments.push_back("-BBACKBONE.NA");
+  if (options & 32) arguments.push_back("-BBACKBONE2.NA");
+  // Update-Description mode needs something to look descriptions up in.
+  if ((options & 3) == 1 && !(options & 56)) arguments.push_back("-RSQAFIX.CFG");
+  return arguments;
+}

@@ -1,0 +1,97 @@
+// The synchroniser's readers of single lines: the EchoArea recogniser and
+// splitter, the TAG-line scan, the echo-list and SqaFix line splitters and
+// the keyword tests of the rewrite scan. Each reader that exists twice (a
+// quick form and a plain one) must agree with itself.
+#include <string>
+
+#include "common/text.h"
+#include "fuzz/fuzz_input.h"
+#include "synchroniser/area_scanner.h"
+#include "synchroniser/description_lookup.h"
+#include "synchroniser/existing_area.h"
+#include "synchroniser/rewrite_scan.h"
+#include "synchroniser/run_state.h"
+
+namespace {
+
+bool HasBlank(std::string_view text) {
+  return text.find(' ') != std::string_view::npos || text.find('\t') != std::string_view::npos;
+}
+
+bool HasLowerCase(std::string_view text) {
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
+void CheckLine(std::string_view line, std::string_view other_tag) {
+  std::string_view rest;
+  if (ExtractEchoAreaLine(line, &rest)) {
+    FUZZ_CHECK(rest.size() < line.size(), "the keyword is taken off");
+    SquishArea area;
+    ParseEchoAreaEntry(rest, area);
+    for (const std::string* token : {&area.Tag, &area.Path, &area.TypeFlag, &area.AddressToken}) {
+      FUZZ_CHECK(!HasBlank(*token), *token);
+      FUZZ_CHECK(token->size() <= line.size(), *token);
+      // Paths keep their case; the other tokens are upper case.
+      if (token != &area.Path) FUZZ_CHECK(!HasLowerCase(*token), *token);
+    }
+    FUZZ_CHECK(area.Tag.empty() == area.Path.empty() || !area.Tag.empty(), "a path needs a tag");
+  }
+
+  std::vector<std::string> tags = TagsNamedBy(line);
+  for (const std::string& tag : tags) {
+    FUZZ_CHECK(!HasBlank(tag) && !HasLowerCase(tag), tag);
+    FUZZ_CHECK(IsTagLineFor(line, tag), "a tag the line names is found by the scan: " + tag);
+  }
+  std::string upper = UpperAscii(other_tag);
+  bool named = false;
+  for (const std::string& tag : tags) named |= tag == upper;
+  FUZZ_CHECK(IsTagLineFor(line, upper) == named, "the scan finds only the tags the line names");
+
+  EchoListLineView view = SplitEchoListLineView(line);
+  EchoListLine owned = SplitEchoListLine(line);
+  FUZZ_CHECK(owned.tag_field == view.tag_field, "tag field");
+  FUZZ_CHECK(owned.key == UpperAscii(view.trimmed), "key");
+  FUZZ_CHECK(owned.faulty == view.faulty, "faulty");
+  FUZZ_CHECK(owned.description == view.description, "description");
+  FUZZ_CHECK(view.tag_field.size() <= kEchoListTagField, "the tag field is 20 columns");
+  FUZZ_CHECK(!view.trimmed.empty() || !view.faulty, "an empty field is not faulty");
+  char letter = EchoListLetter(line);
+  FUZZ_CHECK(letter == (view.tag_field.empty() ? 0 : UpperAscii(view.tag_field[0])),
+             "echo-list letter");
+
+  SqaFixLineView sqafix_view = SplitSqaFixLineView(line);
+  SqaFixLine sqafix = SplitSqaFixLine(line);
+  FUZZ_CHECK(sqafix.tag == UpperAscii(sqafix_view.token), "SqaFix tag");
+  FUZZ_CHECK(sqafix.quote_found == sqafix_view.quote_found, "SqaFix quote");
+  FUZZ_CHECK(sqafix.description == sqafix_view.description, "SqaFix description");
+  FUZZ_CHECK(!HasBlank(sqafix_view.token), "SqaFix token");
+
+  std::string test_copy = UpperAscii(line);
+  std::string storage;
+  TestCopy copy = MakeTestCopy(line, storage);
+  FUZZ_CHECK(copy.text == test_copy, "test copy");
+  for (std::string_view keyword : {"MSGAREA", "END", "TAG", "PATH", "DESC", "STYLE"}) {
+    size_t at = CarriesKeyword(test_copy, keyword);
+    FUZZ_CHECK(CarriesKeyword(copy, keyword) == at, "keyword test with the indentation known");
+    if (at != std::string_view::npos)
+      FUZZ_CHECK(test_copy.substr(at, keyword.size()) == keyword, "keyword position");
+  }
+  (void)OpensBlock(copy);
+  FUZZ_CHECK(EndsBlock(copy) == EndsBlock(test_copy), "end test");
+  (void)TakesShortcut(line);
+  std::string gathered;
+  AppendNonBlanks(gathered, line);
+  AppendNonBlanks(gathered, line);
+  FUZZ_CHECK(gathered.size() <= kMaxLineLength && !HasBlank(gathered), "non-blanks gathered");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) CheckLine(lines[i], lines[(i + 1) % lines.size()]);
+  return 0;
+}
