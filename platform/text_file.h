@@ -71,6 +71,7 @@ class TextWriter {
   const std::string& Path() const { return path_; }
 
   void Write(std::string_view text) {
+    if (text.empty()) return;  // an empty view may carry no pointer at all
     if (text.size() <= capacity_ - used_) {
       std::memcpy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();

@@ -23,6 +23,9 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
+// Test names carry the case's name, not its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class TextReaderLines : public testing::TestWithParam<LineCase> {};
 
 std::vector<std::string> AllLineViews(MemoryFileSystem& fs, const std::string& path, size_t max,

@@ -21,6 +21,10 @@ inline std::string LookupKindName(const testing::TestParamInfo<LookupKind>& info
   return info.param == LookupKind::kIndexed ? "Indexed" : "Reference";
 }
 
+inline void PrintTo(LookupKind kind, std::ostream* os) {
+  *os << (kind == LookupKind::kIndexed ? "indexed" : "reference");
+}
+
 #define INSTANTIATE_FOR_BOTH_LOOKUPS(suite)                                                  \
   INSTANTIATE_TEST_SUITE_P(Lookups, suite,                                                 \
                            testing::Values(LookupKind::kIndexed, LookupKind::kReference), \
