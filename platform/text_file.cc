@@ -88,6 +88,13 @@ void TextReader::Rewind() {
   end_of_file_ = false;
 }
 
+TextReader OpenHeldTextFile(FileSystem& files, const std::string& path) {
+  FileFailure failure;
+  auto handle = files.OpenForReading(path, &failure);
+  if (!handle) ThrowFatalIoError(failure.error, "opening", path);
+  return TextReader(std::move(handle), path);
+}
+
 void TextReader::Close() {
   if (handle_ == nullptr) return;
   int error = handle_->Close();

@@ -59,6 +59,10 @@ class TextReader {
   size_t next_ctrl_z_ = static_cast<size_t>(-1);
 };
 
+// Opens a file that the run holds and reads to its end; failing to open it
+// then is a fatal error like any other failure of such a file.
+TextReader OpenHeldTextFile(FileSystem& files, const std::string& path);
+
 class TextWriter {
  public:
   TextWriter() = default;

@@ -46,9 +46,7 @@ void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::s
   TextWriter work(std::move(work_handle), work_path, kTextBuffer);
 
   if (!run.state.Aborted) {
-    auto source_handle = run.platform.files.OpenForReading(source_path, &failure);
-    if (!source_handle) ThrowFatalIoError(failure.error, "opening", source_path);
-    TextReader source(std::move(source_handle), source_path);
+    TextReader source = OpenHeldTextFile(run.platform.files, source_path);
     std::string scratch;
     while (!source.AtEnd()) {
       std::string_view line = source.ReadLineView(scratch, kMaxLineLength);
@@ -94,10 +92,7 @@ void ParseEchoAreaEntry(std::string_view line, SquishArea& area) {
 }
 
 void OpenSquishWorkFile(Run& run) {
-  FileFailure failure;
-  auto handle = run.platform.files.OpenForReading(run.squish_work_path, &failure);
-  if (!handle) ThrowFatalIoError(failure.error, "opening", run.squish_work_path);
-  run.squish_work_file = TextReader(std::move(handle), run.squish_work_path, kTextBuffer);
+  run.squish_work_file = OpenHeldTextFile(run.platform.files, run.squish_work_path);
 }
 
 bool ReadSquishEntry(Run& run) {

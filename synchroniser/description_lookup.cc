@@ -1,8 +1,6 @@
 #include "synchroniser/description_lookup.h"
 
 #include "common/text.h"
-#include "platform/fatal_io_error.h"
-#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "synchroniser/lookups.h"
@@ -11,13 +9,6 @@
 namespace {
 bool ShowsProgress(const Run& run) { return run.state.Mode != RunMode::Desc; }
 }  // namespace
-
-TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer) {
-  FileFailure failure;
-  auto handle = run.platform.files.OpenForReading(path, &failure);
-  if (!handle) ThrowFatalIoError(failure.error, "opening", path);
-  return TextReader(std::move(handle), path, buffer);
-}
 
 EchoListLineView SplitEchoListLineView(std::string_view line) {
   EchoListLineView split;

@@ -69,6 +69,3 @@ void ShowEchoListHeader(Run& run);
 void ShowEchoListField(Run& run, std::string_view field);
 void ShowSqaFixHeader(Run& run);
 void ShowSqaFixToken(Run& run, std::string_view token);
-
-// Opens a file that a lookup reads; failing that is fatal.
-TextReader OpenForLookup(Run& run, const std::string& path, size_t buffer);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 #include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
@@ -30,16 +31,16 @@ struct EchoListIndex {
   };
   FirstValueMap<Line> first_line_of;
   std::array<std::vector<size_t>, 256> faulty_lines;  // by letter, in order
-  std::array<std::string_view, 256> last_shown;       // by letter
-  std::array<bool, 256> has_candidates{};
+  // By letter; empty for a letter no line begins with (a candidate's field
+  // is never empty).
+  std::array<std::string_view, 256> last_shown;
 };
 
 // The SqaFix work file: the first line with a quote for each tag, and the
 // token of the last line that a search by letter looks at.
 struct SqaFixIndex {
   FirstValueMap<std::string_view> quoted_description_of;
-  std::array<std::string_view, 256> last_shown;
-  std::array<bool, 256> has_candidates{};
+  std::array<std::string_view, 256> last_shown;  // empty: no line looked at
 };
 
 struct SquishEntry {
@@ -102,7 +103,7 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
   std::unique_ptr<EchoListIndex>& index = echo_lists_[i];
   if (index) return *index;
   index = std::make_unique<EchoListIndex>();
-  TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kTextBuffer);
+  TextReader list = OpenHeldTextFile(run.platform.files, run.state.EchoListPaths[i]);
   std::string key;
   for (size_t number = 0; !list.AtEnd(); ++number) {
     std::string_view line = list.ReadLineView(line_, kEchoListLineLength);
@@ -111,7 +112,6 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
     EchoListLineView split = SplitEchoListLineView(line);
     std::string_view shown = arena_.Keep(split.tag_field);
     index->last_shown[Slot(letter)] = shown;
-    index->has_candidates[Slot(letter)] = true;
     if (split.faulty) {
       index->faulty_lines[Slot(letter)].push_back(number);
       continue;  // a field with a blank never matches
@@ -144,7 +144,7 @@ bool IndexedLookups::LookupEchoListDescription(Run& run) {
         result = true;
       } else {
         run.state.BadEchoListTags += static_cast<Counter>(faulty.size());
-        if (list.has_candidates[letter]) ShowEchoListField(run, list.last_shown[letter]);
+        if (!list.last_shown[letter].empty()) ShowEchoListField(run, list.last_shown[letter]);
       }
     }
     if (!result) area.Description.clear();
@@ -155,7 +155,7 @@ bool IndexedLookups::LookupEchoListDescription(Run& run) {
 
 void IndexedLookups::IndexSqaFix(Run& run) {
   sqafix_ = std::make_unique<SqaFixIndex>();
-  TextReader work = OpenForLookup(run, run.sqafix_work_path, kTextBuffer);
+  TextReader work = OpenHeldTextFile(run.platform.files, run.sqafix_work_path);
   std::string token;
   while (!work.AtEnd()) {
     std::string_view line = work.ReadLineView(line_, kMaxLineLength);
@@ -167,7 +167,6 @@ void IndexedLookups::IndexSqaFix(Run& run) {
     UpperAsciiInPlace(token);
     std::string_view kept = arena_.Keep(token);
     sqafix_->last_shown[Slot(letter)] = kept;
-    sqafix_->has_candidates[Slot(letter)] = true;
     if (split.quote_found) sqafix_->quoted_description_of.Insert(kept, arena_.Keep(split.description));
   }
   work.Close();
@@ -184,7 +183,7 @@ void IndexedLookups::LookupSqaFixDescription(Run& run) {
     ShowSqaFixToken(run, area.Tag);
     area.SqaFixDescription.assign(*found);
     area.SqaFixDescriptionFound = true;
-  } else if (sqafix_->has_candidates[Slot(area.Tag[0])]) {
+  } else if (!sqafix_->last_shown[Slot(area.Tag[0])].empty()) {
     ShowSqaFixToken(run, sqafix_->last_shown[Slot(area.Tag[0])]);
   }
 }

@@ -1,6 +1,7 @@
 #include "tests/reference/reference_lookups.h"
 
 #include "common/text.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 #include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
@@ -30,7 +31,7 @@ bool ReferenceLookups::LookupEchoListDescription(Run& run) {
   bool result = false;
   std::string line;
   for (int i = 0; i < run.state.EchoListCount && !result; ++i) {
-    TextReader list = OpenForLookup(run, run.state.EchoListPaths[i], kTextBuffer);
+    TextReader list = OpenHeldTextFile(run.platform.files, run.state.EchoListPaths[i]);
     ShowEchoListHeader(run);
     while (!list.AtEnd() && !result) {
       list.ReadLine(line, kEchoListLineLength);
@@ -56,7 +57,7 @@ void ReferenceLookups::LookupSqaFixDescription(Run& run) {
   area.SqaFixDescription.clear();
   bool quote_found = false;
   ShowSqaFixHeader(run);
-  TextReader work = OpenForLookup(run, run.sqafix_work_path, kTextBuffer);
+  TextReader work = OpenHeldTextFile(run.platform.files, run.sqafix_work_path);
   std::string line;
   while (!work.AtEnd() && !quote_found) {
     work.ReadLine(line, kMaxLineLength);
