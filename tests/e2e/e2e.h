@@ -3,10 +3,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 std::string TarnvelBinary();
 std::string NaconvBinary();
@@ -84,6 +86,50 @@ class BoardRun {
   ProgramResult Tarnvel(const std::vector<std::string>& arguments,
                         const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
 };
+
+// The names of tarnvel's two work files; the 0xFE bytes are part of them.
+extern const std::string kSquishWorkName;
+extern const std::string kSqaFixWorkName;
+
+// A FIFO stands in for SQUISH.CFG, so that the run waits inside the
+// extraction of its work file for as long as the test likes. The test holds
+// it open for reading and writing both: the run's opens never wait, and no
+// write of the test's meets a FIFO without a reader.
+class PacedSquish {
+ public:
+  explicit PacedSquish(const std::string& path);
+  void Send(const std::string& lines);
+  // Waits until the run has read all that was sent (so it holds the FIFO
+  // open); false if it never does.
+  bool WaitUntilRead();
+  void End();
+  ~PacedSquish() { End(); }
+
+ private:
+  int fd_ = -1;
+};
+
+// Waits until a run has made its work directory and work file in `temp`;
+// the directory's name when it has.
+std::string WaitForWorkFile(const ScratchDir& temp);
+
+struct Started {
+  pid_t pid = -1;
+  int terminal = -1;  // the terminal's controlling side, if it runs on one
+  int terminal_slave = -1;
+  // What it showed: the terminal's bytes, or off a terminal its log.
+  std::string screen;
+  std::shared_ptr<ScratchDir> io;  // off a terminal: where its log goes
+};
+
+// Starts tarnvel in the board directory, on a terminal of its own when asked.
+Started Start(const BoardRun& run, const std::vector<std::string>& arguments, bool on_terminal);
+// Reads what the run shows, until it ends; returns its wait status.
+int WaitForEnd(Started& started);
+// Takes in what the run has shown so far on its terminal.
+void ReadScreen(Started& started);
+void ExpectSaneTerminal(const Started& started);
+void CloseTerminal(Started& started);
 
 // The bytes of a file (empty when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
