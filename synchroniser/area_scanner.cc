@@ -35,13 +35,23 @@ bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
   return true;
 }
 
-void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path) {
-  // Named for removal first, so that no moment is left in which an
-  // interrupt would leave the new file behind; nothing else lives in the
-  // run's own directory.
-  run.platform.cleanup.RemoveOnInterrupt(work_path, false);
+std::string WorkFilePath(const Run& run, const std::string& name) {
+  return run.work_dir->Path() + "/" + name;
+}
+
+TextReader OpenWorkFile(Run& run, const std::string& name) {
   FileFailure failure;
-  auto work_handle = run.platform.files.CreateExclusive(work_path, &failure);
+  auto handle = run.work_dir->OpenFile(name, &failure);
+  if (!handle) ThrowFatalIoError(failure.error, "opening", WorkFilePath(run, name));
+  return TextReader(std::move(handle), WorkFilePath(run, name));
+}
+
+void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_name) {
+  // The work directory names the file for removal on an interrupt as it
+  // makes it.
+  FileFailure failure;
+  const std::string work_path = WorkFilePath(run, work_name);
+  auto work_handle = run.work_dir->CreateFile(work_name, &failure);
   if (!work_handle) ThrowFatalIoError(failure.error, "creating", work_path);
   TextWriter work(std::move(work_handle), work_path, kTextBuffer);
 
@@ -92,7 +102,7 @@ void ParseEchoAreaEntry(std::string_view line, SquishArea& area) {
 }
 
 void OpenSquishWorkFile(Run& run) {
-  run.squish_work_file = OpenHeldTextFile(run.platform.files, run.squish_work_path);
+  run.squish_work_file = OpenWorkFile(run, kSquishWorkName);
 }
 
 bool ReadSquishEntry(Run& run) {

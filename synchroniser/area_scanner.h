@@ -5,15 +5,30 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_file.h"
+
 struct Run;
 struct SquishArea;
+
+// The work files' names in the run's work directory; the 0xFE bytes are
+// part of the names on disk.
+inline const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
+inline const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
+
+// A work file's path, for reports.
+std::string WorkFilePath(const Run& run, const std::string& name);
+
+// Opens a work file of the run for reading, at its start; failing to open
+// it is a fatal error.
+TextReader OpenWorkFile(Run& run, const std::string& name);
 
 // Whether the line is an EchoArea line; if so, `rest` is the work-file
 // line made from it (the keyword and the character after it removed).
 bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest);
 
-// Copies the EchoArea lines of `source_path` into a new work file.
-void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path);
+// Copies the EchoArea lines of `source_path` into a new work file of the
+// run's work directory.
+void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_name);
 
 // Splits a work-file line into Tag, Path, TypeFlag and AddressToken.
 void ParseEchoAreaEntry(std::string_view line, SquishArea& area);

@@ -70,14 +70,15 @@ struct Run {
 
   TextReader control_file;
   TextWriter output_file;
-  // The file the output name led to when it was created: only that file,
-  // and only a regular one, may be erased again.
+  // The file the output name led to when it was opened: only that file, and
+  // only a regular one, may be erased again.
   std::optional<FileIdentity> output_identity;
+  // Every file named on the command line as an input (and every file they
+  // bring in): the output may be none of them.
+  std::vector<std::string> inputs;
   TextReader squish_work_file;
   std::string squish_line;  // the entry last read from it
 
-  // The run's private directory inside WorkDir, and the work files in it.
-  std::string private_dir;
-  std::string squish_work_path;
-  std::string sqafix_work_path;
+  // The run's private directory inside WorkDir, which holds the work files.
+  std::unique_ptr<WorkDirectory> work_dir;
 };

@@ -244,9 +244,6 @@ std::string Dos(const std::string& text) {
   return out;
 }
 
-const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
-const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
-
 PacedSquish::PacedSquish(const std::string& path) {
   EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
   fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);  // the run must see its end

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "synchroniser/area_scanner.h"  // the work files' names
+
 std::string TarnvelBinary();
 std::string NaconvBinary();
 
@@ -86,10 +88,6 @@ class BoardRun {
   ProgramResult Tarnvel(const std::vector<std::string>& arguments,
                         const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
 };
-
-// The names of tarnvel's two work files; the 0xFE bytes are part of them.
-extern const std::string kSquishWorkName;
-extern const std::string kSqaFixWorkName;
 
 // A FIFO stands in for SQUISH.CFG, so that the run waits inside the
 // extraction of its work file for as long as the test likes. The test holds
