@@ -140,10 +140,7 @@ TEST(InputProtectionTest, ANameFlippedToAnInputOnceCheckedEmptiesNothing) {
     SCOPED_TRACE(flip.name + " flipped to " + flip.input);
     FakeConverter fake;
     FlippingFiles files(flip.name, flip.input);
-    Platform platform = fake.platform;
-    Platform flipping{platform.screen, platform.keyboard, platform.speaker, platform.clock,
-                      files,           platform.cleanup,  platform.environment,
-                      platform.largest_block};
+    Platform flipping = fake.WithFiles(files);
     const std::string config =
         DosLines({"AREATAG 1:20", "DESC 21:END", "SOURCEFILE list.txt", "OUTPUTFILE out.na"});
     files.AddFile("list.txt", "FIDO.SYSOP          Sysops\r\n");

@@ -149,4 +149,10 @@ struct FakePlatform {
 
   // Rows 1..25 of the screen as the plain-mode log shows them.
   std::string Snapshot() const;
+  // This platform with other files under it (a fake that misbehaves).
+  Platform WithFiles(FileSystem& other) const {
+    return Platform{platform.screen, platform.keyboard, platform.speaker, platform.clock,
+                    other,           platform.cleanup,  platform.environment,
+                    platform.largest_block};
+  }
 };

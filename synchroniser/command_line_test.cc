@@ -218,9 +218,7 @@ TEST_F(CommandLineTest, AnOutputNameFlippedToAnInputOnceCheckedEmptiesNothing) {
   files.AddDirectory("/max");
   files.AddFile("/max/MSGAREA.CTL", "");
   files.AddFile("SQUISH.CFG", "EchoArea FOO /msg/foo\r\n");
-  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         board.cleanup,  board.platform.environment,
-                    board.platform.largest_block};
+  Platform platform = board.WithFiles(files);
   ::Run run(platform);
   EXPECT_THROW(ProcessCommandLine(run, {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oout"}), ProgramStop);
   EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n");

@@ -8,6 +8,14 @@
 
 namespace {
 
+// A control file and a SQUISH.CFG of one area in /max, on files of a
+// test's own.
+void AddSmallBoard(MemoryFileSystem& files) {
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+}
+
 class DriverTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -187,12 +195,8 @@ TEST_F(DriverTest, AnOutputReplacedByTheEndIsLeftAloneAndNothingIsClaimed) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     FakeBoard fresh;
     Swapping files;
-    files.AddDirectory("/max");
-    files.AddFile("/max/MSGAREA.CTL", "");
-    files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
-    Platform platform{fresh.screen,  fresh.keyboard, fresh.sound,       fresh.sound,
-                      files,         fresh.cleanup,  fresh.platform.environment,
-                      fresh.platform.largest_block};
+    AddSmallBoard(files);
+    Platform platform = fresh.WithFiles(files);
     EXPECT_EQ(RunTarnvel(platform, arguments), ESTALE);
     EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "someone else's");
     std::string snapshot = fresh.Snapshot();
@@ -228,9 +232,7 @@ TEST_F(DriverTest, TheOutputIsMadeAndNamedForRemovalWhileInterruptsWait) {
   };
   WatchingCleanup cleanup;
   Watching files(cleanup);
-  files.AddDirectory("/max");
-  files.AddFile("/max/MSGAREA.CTL", "");
-  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+  AddSmallBoard(files);
   Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
                     files,         cleanup,        board.platform.environment,
                     board.platform.largest_block};
@@ -259,12 +261,8 @@ TEST_F(DriverTest, AWorkDirectoryMovedAwayMidRunIsLeftAndNothingElseIsTouched) {
     int opens = 0;
   };
   Moving files;
-  files.AddDirectory("/max");
-  files.AddFile("/max/MSGAREA.CTL", "");
-  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
-  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         board.cleanup,  board.platform.environment,
-                    board.platform.largest_block};
+  AddSmallBoard(files);
+  Platform platform = board.WithFiles(files);
   EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), ESTALE);
   std::string snapshot = board.Snapshot();
   EXPECT_NE(snapshot.find("Fatal I/O error 116 removing /tmp/tarnvel.1\n"), std::string::npos)
@@ -330,12 +328,8 @@ class ExhaustedFileSystem : public MemoryFileSystem {
 TEST(DriverMemoryTest, RunningOutOfMemoryIsReportedAndCleansUp) {
   FakeBoard board;
   ExhaustedFileSystem files;
-  files.AddDirectory("/max");
-  files.AddFile("/max/MSGAREA.CTL", "");
-  files.AddFile("/max/SQUISH.CFG", "EchoArea A /a\r\n");
-  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         board.cleanup,  board.platform.environment,
-                    board.platform.largest_block};
+  AddSmallBoard(files);
+  Platform platform = board.WithFiles(files);
   EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), ENOMEM);
   EXPECT_NE(board.Snapshot().find("Fatal I/O error 12 allocating memory"), std::string::npos)
       << board.Snapshot();

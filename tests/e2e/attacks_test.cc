@@ -282,28 +282,8 @@ struct ForegroundRun {
 ForegroundRun StartInTheForeground(const BoardRun& board, const std::vector<std::string>& arguments) {
   ForegroundRun fg;
   Started& started = fg.started;
-  started.terminal = posix_openpt(O_RDWR | O_NOCTTY);
-  EXPECT_GE(started.terminal, 0);
-  grantpt(started.terminal);
-  unlockpt(started.terminal);
-  std::string slave_name = ptsname(started.terminal);
-  started.terminal_slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  struct termios mode;
-  tcgetattr(started.terminal_slave, &mode);
-  mode.c_lflag |= ICANON | ECHO | ISIG;
-  tcsetattr(started.terminal_slave, TCSANOW, &mode);
-
-  std::vector<std::string> env_strings;
-  for (const auto& [name, value] : board.environment) env_strings.push_back(name + "=" + value);
-  env_strings.push_back("TERM=vt100");
-  std::vector<char*> env;
-  for (std::string& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
-  std::vector<std::string> arg_strings{TarnvelBinary()};
-  arg_strings.insert(arg_strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : arg_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  std::string slave_name = OpenTerminal(started);
+  TarnvelExec exec(board, arguments);
 
   int pid_pipe[2];
   EXPECT_EQ(pipe(pid_pipe), 0);
@@ -325,7 +305,7 @@ ForegroundRun StartInTheForeground(const BoardRun& board, const std::vector<std:
       dup2(terminal, 1);
       dup2(terminal, 2);
       if (chdir(board.board.path().c_str()) != 0) _exit(126);
-      execve(argv[0], argv.data(), env.data());
+      execve(exec.argv()[0], exec.argv(), exec.env());
       _exit(127);
     }
     setpgid(child, child);

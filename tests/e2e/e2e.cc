@@ -277,32 +277,36 @@ std::string WaitForWorkFile(const ScratchDir& temp) {
   return "";
 }
 
+std::string OpenTerminal(Started& started) {
+  started.terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(started.terminal, 0);
+  grantpt(started.terminal);
+  unlockpt(started.terminal);
+  std::string slave_name = ptsname(started.terminal);
+  started.terminal_slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  struct termios mode;
+  tcgetattr(started.terminal_slave, &mode);
+  mode.c_lflag |= ICANON | ECHO | ISIG;
+  tcsetattr(started.terminal_slave, TCSANOW, &mode);
+  return slave_name;
+}
+
+TarnvelExec::TarnvelExec(const BoardRun& run, const std::vector<std::string>& arguments) {
+  for (const auto& [name, value] : run.environment) env_strings_.push_back(name + "=" + value);
+  env_strings_.push_back("TERM=vt100");
+  for (std::string& s : env_strings_) env_.push_back(s.data());
+  env_.push_back(nullptr);
+  arg_strings_.push_back(TarnvelBinary());
+  arg_strings_.insert(arg_strings_.end(), arguments.begin(), arguments.end());
+  for (std::string& s : arg_strings_) argv_.push_back(s.data());
+  argv_.push_back(nullptr);
+}
+
 Started Start(const BoardRun& run, const std::vector<std::string>& arguments, bool on_terminal) {
   Started started;
   std::string slave_name;
-  if (on_terminal) {
-    started.terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(started.terminal, 0);
-    grantpt(started.terminal);
-    unlockpt(started.terminal);
-    slave_name = ptsname(started.terminal);
-    started.terminal_slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    struct termios mode;
-    tcgetattr(started.terminal_slave, &mode);
-    mode.c_lflag |= ICANON | ECHO | ISIG;
-    tcsetattr(started.terminal_slave, TCSANOW, &mode);
-  }
-  std::vector<std::string> env_strings;
-  for (const auto& [name, value] : run.environment) env_strings.push_back(name + "=" + value);
-  env_strings.push_back("TERM=vt100");
-  std::vector<char*> env;
-  for (std::string& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
-  std::vector<std::string> arg_strings{TarnvelBinary()};
-  arg_strings.insert(arg_strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : arg_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  if (on_terminal) slave_name = OpenTerminal(started);
+  TarnvelExec exec(run, arguments);
   std::string log;
   if (!on_terminal) {
     started.io = std::make_shared<ScratchDir>();
@@ -324,7 +328,7 @@ Started Start(const BoardRun& run, const std::vector<std::string>& arguments, bo
       dup2(out, 2);
     }
     if (chdir(run.board.path().c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), env.data());
+    execve(exec.argv()[0], exec.argv(), exec.env());
     _exit(127);
   }
   return started;

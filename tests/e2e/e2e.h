@@ -120,6 +120,24 @@ struct Started {
   std::shared_ptr<ScratchDir> io;  // off a terminal: where its log goes
 };
 
+// A terminal for a run: its controlling side kept in `started`, and its
+// other side too, in the mode a shell leaves it in. Returns the other
+// side's name, for the run to open.
+std::string OpenTerminal(Started& started);
+
+// What execve needs to start tarnvel with these arguments in the board's
+// environment (and TERM set): built once, valid while it lives.
+class TarnvelExec {
+ public:
+  TarnvelExec(const BoardRun& run, const std::vector<std::string>& arguments);
+  char** argv() { return argv_.data(); }
+  char** env() { return env_.data(); }
+
+ private:
+  std::vector<std::string> arg_strings_, env_strings_;
+  std::vector<char*> argv_, env_;
+};
+
 // Starts tarnvel in the board directory, on a terminal of its own when asked.
 Started Start(const BoardRun& run, const std::vector<std::string>& arguments, bool on_terminal);
 // Reads what the run shows, until it ends; returns its wait status.
