@@ -7,14 +7,9 @@
 #include "synchroniser/modes.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/warning_groups.h"
 
 namespace {
-
-constexpr std::string_view kWarning1 =
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may";
-constexpr std::string_view kWarning2 =
-    ";be incorrect. Tarnvel may not correctly process this area as a result!";
-constexpr std::string_view kWarning3 = ";Please fix this! (SEE DOCUMENTATION)";
 
 void TestDescBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
   std::string_view test_copy = line.text;
@@ -58,6 +53,29 @@ void AddDescRow(Run& run, AreaBlock& block) {
   InsertRow(run, block, block.DescRow) = row;
 }
 
+// A comment row of this program's (or of add mode's, which indents it):
+// ";SqaFix", any blanks between.
+bool IsSqaFixCommentRow(std::string_view row) {
+  if (row.empty() || row[0] != ';') return false;
+  return UpperAscii(WithoutLeadingBlanksAndTabs(row.substr(1)).substr(0, 6)) == "SQAFIX";
+}
+
+// Puts the description in place of the value of a Desc row, by the rule of
+// DescValueRow. True when the row changed.
+bool RewriteDescRow(std::string& row, size_t cut_column, std::string_view description) {
+  size_t cut = std::min(cut_column, row.size());
+  // A row already without a value keeps the blanks after its keyword: the
+  // cut column takes the last of them, and dropping it would change the
+  // row again on every run.
+  if (WithoutLeadingBlanksAndTabs(description).empty() &&
+      WithoutLeadingBlanksAndTabs(std::string_view(row).substr(cut)).empty())
+    return false;
+  std::string rewritten = DescValueRow(std::string_view(row).substr(0, cut), description);
+  if (rewritten == row) return false;
+  row = std::move(rewritten);
+  return true;
+}
+
 void EndDescBlock(Run& run, AreaBlock& block) {
   SquishArea& area = run.area;
   area.Tag = block.Tag;
@@ -71,32 +89,46 @@ void EndDescBlock(Run& run, AreaBlock& block) {
 
   if (!in_echo_list && !in_sqafix) {
     EmitRows(run, block, 0, block.RowCount);
-    if (!block.NotLookedUp) {
-      WriteAddedLines(run, {"", kWarning1, kWarning2, kWarning3, ""});
+    if (!block.NotLookedUp && !block.WarningFollows) {
+      WriteAddedLines(run, kDescMissingTag);
       ++run.state.WarningsGiven;
     }
     return;
   }
 
-  if (block.DescRow == kNoRow) AddDescRow(run, block);
+  bool altered = false;
+  if (block.DescRow == kNoRow) {
+    AddDescRow(run, block);
+    altered = true;
+  }
   std::string& desc_row = run.BlockLines[block.DescRow];
-  desc_row.resize(std::min(desc_row.size(), block.CutColumn));
-  desc_row += in_echo_list ? area.Description : area.SqaFixDescription;
-  desc_row = CutToBuiltRowLength(std::move(desc_row));
-  ++run.state.AreasChanged;
+  altered |= RewriteDescRow(desc_row, block.CutColumn,
+                            in_echo_list ? area.Description : area.SqaFixDescription);
 
   if (in_echo_list && in_sqafix) {
     // The keyword and its separator, without the indentation.
     size_t keyword = desc_row.find_first_of("Dd");
     size_t end = std::min(block.CutColumn, desc_row.size());
-    std::string comment = ";SqaFix " + desc_row.substr(keyword, end - keyword) +
-                          area.SqaFixDescription;
-    InsertRow(run, block, block.DescRow + 1) = CutToBuiltRowLength(std::move(comment));
+    std::string comment =
+        ";SqaFix " + DescValueRow(desc_row.substr(keyword, end - keyword), area.SqaFixDescription);
+    // The comment row of an earlier run is replaced, not stacked.
+    size_t next = block.DescRow + 1;
+    if (next < block.RowCount && IsSqaFixCommentRow(run.BlockLines[next])) {
+      std::string& old = run.BlockLines[next];
+      if (old != comment) {
+        old = std::move(comment);
+        altered = true;
+      }
+    } else {
+      InsertRow(run, block, next) = std::move(comment);
+      altered = true;
+    }
   }
+  if (altered) ++run.state.AreasChanged;
   EmitRows(run, block, 0, block.RowCount);
 }
 
-constexpr RewriteMode kDescMode{TestDescBlockLine, EndDescBlock};
+constexpr RewriteMode kDescMode{TestDescBlockLine, EndDescBlock, kDescMissingTag};
 
 }  // namespace
 
@@ -106,6 +138,14 @@ size_t DescCutColumn(std::string_view line, size_t desc) {
   for (size_t i = first; i < line.size(); ++i)
     if (!IsSpaceOrTab(line[i])) return i;
   return line.size() - 1;
+}
+
+std::string DescValueRow(std::string_view kept, std::string_view description) {
+  std::string_view text = WithoutLeadingBlanksAndTabs(description);
+  std::string row(kept);
+  if (!text.empty() && !row.empty() && !IsSpaceOrTab(row.back())) row += ' ';
+  row += text;
+  return CutToBuiltRowLength(std::move(row));
 }
 
 void UpdateDescriptions(Run& run) { RunRewriteScan(run, kDescMode); }
