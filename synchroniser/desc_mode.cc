@@ -61,19 +61,23 @@ bool IsSqaFixCommentRow(std::string_view row) {
 }
 
 // Puts the description in place of the value of a Desc row, by the rule of
-// DescValueRow. True when the row changed.
-bool RewriteDescRow(std::string& row, size_t cut_column, std::string_view description) {
-  size_t cut = std::min(cut_column, row.size());
+// DescValueRow; `altered` is set when the row changes. Returns the
+// characters in front of the value, which the SqaFix comment row repeats.
+std::string RewriteDescRow(std::string& row, size_t cut_column, std::string_view description,
+                           bool& altered) {
+  std::string kept = row.substr(0, std::min(cut_column, row.size()));
   // A row already without a value keeps the blanks after its keyword: the
   // cut column takes the last of them, and dropping it would change the
   // row again on every run.
   if (WithoutLeadingBlanksAndTabs(description).empty() &&
-      WithoutLeadingBlanksAndTabs(std::string_view(row).substr(cut)).empty())
-    return false;
-  std::string rewritten = DescValueRow(std::string_view(row).substr(0, cut), description);
-  if (rewritten == row) return false;
-  row = std::move(rewritten);
-  return true;
+      WithoutLeadingBlanksAndTabs(std::string_view(row).substr(kept.size())).empty())
+    return row;
+  std::string rewritten = DescValueRow(kept, description);
+  if (rewritten != row) {
+    row = std::move(rewritten);
+    altered = true;
+  }
+  return kept;
 }
 
 void EndDescBlock(Run& run, AreaBlock& block) {
@@ -101,16 +105,15 @@ void EndDescBlock(Run& run, AreaBlock& block) {
     AddDescRow(run, block);
     altered = true;
   }
-  std::string& desc_row = run.BlockLines[block.DescRow];
-  altered |= RewriteDescRow(desc_row, block.CutColumn,
-                            in_echo_list ? area.Description : area.SqaFixDescription);
+  std::string kept =
+      RewriteDescRow(run.BlockLines[block.DescRow], block.CutColumn,
+                     in_echo_list ? area.Description : area.SqaFixDescription, altered);
 
   if (in_echo_list && in_sqafix) {
     // The keyword and its separator, without the indentation.
-    size_t keyword = desc_row.find_first_of("Dd");
-    size_t end = std::min(block.CutColumn, desc_row.size());
+    size_t keyword = kept.find_first_of("Dd");
     std::string comment =
-        ";SqaFix " + DescValueRow(desc_row.substr(keyword, end - keyword), area.SqaFixDescription);
+        ";SqaFix " + DescValueRow(std::string_view(kept).substr(keyword), area.SqaFixDescription);
     // The comment row of an earlier run is replaced, not stacked.
     size_t next = block.DescRow + 1;
     if (next < block.RowCount && IsSqaFixCommentRow(run.BlockLines[next])) {

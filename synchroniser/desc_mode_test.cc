@@ -24,12 +24,14 @@ class DescModeTest : public testing::Test {
         "EMPTY",
         Listed("LONG", std::string(120, 'L')),
         Listed("NETWORK", "Found in the list"),
+        "BOTHEMPTY",
     });
     fixture.SqaFixEntries({
         "BOTH /msg/both \"Sqa text\"",
         "ONLYSQA /msg/onlysqa \"Only sqa\"",
         "QUOTES /msg/quotes \"\"",
         "NOQUOTES /msg/noquotes",
+        "BOTHEMPTY /msg/bothempty \"Sqa for empty\"",
     });
   }
 
@@ -205,6 +207,18 @@ TEST_F(DescModeTest, ASqaFixCommentRowIsReplacedNotStacked) {
        {"MsgArea F", "   Desc New text", ";SqaFix Desc Older", "   Tag foo.bar", "End MsgArea"},
        {"MsgArea F", "   Desc New text", ";SqaFix Desc Older", "   Tag foo.bar", "End MsgArea"}, 0,
        0},
+      {"an empty echo-list description: the comment row keeps the blanks the Desc row keeps",
+       {"MsgArea E", "   Desc  Old", "   Tag bothempty", "End MsgArea"},
+       {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
+       1, 0},
+      {"the same block the next time",
+       {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
+       {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
+       0, 0},
+      {"a Desc line indented by more than the 100 characters a built row keeps",
+       {"MsgArea B", std::string(100, ' ') + "Desc Old", "   Tag both", "End MsgArea"},
+       {"MsgArea B", std::string(100, ' '), ";SqaFix Desc Sqa text", "   Tag both", "End MsgArea"},
+       1, 0},
       {"a Desc row that ends the file",
        {"MsgArea B", "   Tag both", desc},
        {"MsgArea B", "   Tag both", desc, comment}, 1, 0},
