@@ -230,6 +230,95 @@ TEST_F(SmallBoardTest, ARunThatChangesNothingLeavesNoOutput) {
   EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
 }
 
+// The nightly job of TARNVEL.DOC: each mode in turn, its output installed
+// in place of the control file when it exists. The first night changes
+// the file; every night after it finds nothing to do.
+TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFirstNight) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea BOTH /msg/Both -$\n"
+                                    "EchoArea NOPATH /msg/nopath -$\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea BOTH /msg/both \"Sqa text\"\n"));
+  run.board.Write("BACKBONE.NA", Dos("BOTH                 List text\n"));
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea BOTH\n"
+                                     "  Desc old\n"
+                                     "  Path /msg/both\n"
+                                     "  Tag both\n"
+                                     "End MsgArea\n"
+                                     "MsgArea NOPATH\n"
+                                     "  Tag nopath\n"
+                                     "End MsgArea\n"
+                                     "MsgArea GONE\n"
+                                     "  Path /msg/gone\n"
+                                     "  Tag gone\n"
+                                     "End MsgArea\n"
+                                     "MsgArea NET\n"
+                                     "  Style Pvt Net\n"
+                                     "  Desc The last line"));
+  const std::vector<Lines> modes = {
+      {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG"},
+      {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+      {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+  };
+  for (const Lines& arguments : modes) {
+    ProgramResult result = run.Tarnvel(arguments);
+    ASSERT_TRUE(run.board.Exists("MSGAREA.TRV")) << arguments[0] << "\n" << result.output;
+    run.board.Write("MSGAREA.CTL", run.board.Read("MSGAREA.TRV"));
+  }
+  const std::string after_the_first_night = Dos(
+      "MsgArea BOTH\n"
+      "  Desc List text\n"
+      ";SqaFix Desc Sqa text\n"
+      "  Path /msg/both\n"
+      "  Tag both\n"
+      "End MsgArea\n"
+      "MsgArea NOPATH\n"
+      "  Tag nopath\n"
+      "\n"
+      "Path     /msg/nopath\n"
+      "\n"
+      ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+      ";added the path from SQUISH. Please check!\n"
+      "\n"
+      "End MsgArea\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may\n"
+      ";be incorrect. Tarnvel may not correctly process this area as a result!\n"
+      ";Please fix this! (SEE DOCUMENTATION)\n"
+      "\n"
+      // What Kill mode leaves of GONE: the warnings that followed it.
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
+      ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
+      ";Please fix this!\n"
+      "\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may\n"
+      ";be incorrect. Tarnvel may not correctly process this area as a result!\n"
+      ";Please fix this! (SEE DOCUMENTATION)\n"
+      "\n"
+      "MsgArea NET\n"
+      "  Style Pvt Net\n"
+      "\n"
+      ";WARNING: This area does NOT have a path statement and Tarnvel could not get\n"
+      ";the path from SQUISH.CFG!!!\n"
+      "\n"
+      "  Desc The last line\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
+      ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
+      ";Please fix this!\n"
+      "\n");
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
+  for (int night = 2; night <= 3; ++night) {
+    for (const Lines& arguments : modes) {
+      ProgramResult result = run.Tarnvel(arguments);
+      EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos)
+          << "night " << night << " " << arguments[0] << "\n" << result.output;
+      EXPECT_FALSE(run.board.Exists("MSGAREA.TRV")) << "night " << night << " " << arguments[0];
+    }
+  }
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
+}
+
 TEST_F(SmallBoardTest, LongLinesAndLongBlocksComeThroughWhole) {
   std::string long_comment = "  ; " + std::string(200, 'c');
   std::string control = "MsgArea BIG\n  Tag big\n" + long_comment + "\n";
