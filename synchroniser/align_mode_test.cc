@@ -142,6 +142,12 @@ TEST(AlignModeTest, AWarningAlreadyInPlaceIsNotRepeated) {
        Join(Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning, {"   Desc last"}), kDescWarning,
             kAlignWarning),
        1, 2},
+      {"a block that runs to the end of the file with its Desc and SqaFix comment rows last: the "
+       "path group goes in front of both",
+       {"MsgArea F", "   Tag foo.bar", "   Desc x", ";SqaFix Desc y"},
+       Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO"),
+            {"   Desc x", ";SqaFix Desc y"}),
+       1, 1},
       {"an added Path line is a Path line the next time",
        Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO"), {"End MsgArea"}),
        Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO"), {"End MsgArea"}),

@@ -53,31 +53,26 @@ void AddDescRow(Run& run, AreaBlock& block) {
   InsertRow(run, block, block.DescRow) = row;
 }
 
-// A comment row of this program's (or of add mode's, which indents it):
-// ";SqaFix", any blanks between.
-bool IsSqaFixCommentRow(std::string_view row) {
-  if (row.empty() || row[0] != ';') return false;
-  return UpperAscii(WithoutLeadingBlanksAndTabs(row.substr(1)).substr(0, 6)) == "SQAFIX";
-}
-
 // Puts the description in place of the value of a Desc row, by the rule of
-// DescValueRow; `altered` is set when the row changes. Returns the
-// characters in front of the value, which the SqaFix comment row repeats.
+// DescValueRow; `altered` is set when the row changes. Returns what stands
+// in front of the new value, separator included, which the SqaFix comment
+// row repeats: read back, the row gives the same again.
 std::string RewriteDescRow(std::string& row, size_t cut_column, std::string_view description,
                            bool& altered) {
-  std::string kept = row.substr(0, std::min(cut_column, row.size()));
+  std::string_view kept = std::string_view(row).substr(0, std::min(cut_column, row.size()));
   // A row already without a value keeps the blanks after its keyword: the
   // cut column takes the last of them, and dropping it would change the
   // row again on every run.
   if (WithoutLeadingBlanksAndTabs(description).empty() &&
       WithoutLeadingBlanksAndTabs(std::string_view(row).substr(kept.size())).empty())
     return row;
+  std::string in_front = InFrontOfDescValue(kept, description);
   std::string rewritten = DescValueRow(kept, description);
   if (rewritten != row) {
     row = std::move(rewritten);
     altered = true;
   }
-  return kept;
+  return in_front;
 }
 
 void EndDescBlock(Run& run, AreaBlock& block) {
@@ -143,12 +138,17 @@ size_t DescCutColumn(std::string_view line, size_t desc) {
   return line.size() - 1;
 }
 
+std::string InFrontOfDescValue(std::string_view kept, std::string_view description) {
+  std::string in_front(kept);
+  if (!WithoutLeadingBlanksAndTabs(description).empty() && !kept.empty() &&
+      !IsSpaceOrTab(kept.back()))
+    in_front += ' ';
+  return in_front;
+}
+
 std::string DescValueRow(std::string_view kept, std::string_view description) {
-  std::string_view text = WithoutLeadingBlanksAndTabs(description);
-  std::string row(kept);
-  if (!text.empty() && !row.empty() && !IsSpaceOrTab(row.back())) row += ' ';
-  row += text;
-  return CutToBuiltRowLength(std::move(row));
+  return CutToBuiltRowLength(InFrontOfDescValue(kept, description) +
+                             std::string(WithoutLeadingBlanksAndTabs(description)));
 }
 
 void UpdateDescriptions(Run& run) { RunRewriteScan(run, kDescMode); }

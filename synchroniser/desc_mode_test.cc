@@ -25,6 +25,7 @@ class DescModeTest : public testing::Test {
         Listed("LONG", std::string(120, 'L')),
         Listed("NETWORK", "Found in the list"),
         "BOTHEMPTY",
+        Listed("SQAEMPTY", "List text"),
     });
     fixture.SqaFixEntries({
         "BOTH /msg/both \"Sqa text\"",
@@ -32,6 +33,7 @@ class DescModeTest : public testing::Test {
         "QUOTES /msg/quotes \"\"",
         "NOQUOTES /msg/noquotes",
         "BOTHEMPTY /msg/bothempty \"Sqa for empty\"",
+        "SQAEMPTY /msg/sqaempty \"\"",
     });
   }
 
@@ -215,6 +217,12 @@ TEST_F(DescModeTest, ASqaFixCommentRowIsReplacedNotStacked) {
        {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
        {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
        0, 0},
+      {"a bare keyword: the comment row repeats the blank the Desc row got",
+       {"MsgArea S", "Desc", "Tag sqaempty", "End MsgArea"},
+       {"MsgArea S", "Desc List text", ";SqaFix Desc ", "Tag sqaempty", "End MsgArea"}, 1, 0},
+      {"the same block the next time",
+       {"MsgArea S", "Desc List text", ";SqaFix Desc ", "Tag sqaempty", "End MsgArea"},
+       {"MsgArea S", "Desc List text", ";SqaFix Desc ", "Tag sqaempty", "End MsgArea"}, 0, 0},
       {"a Desc line indented by more than the 100 characters a built row keeps",
        {"MsgArea B", std::string(100, ' ') + "Desc Old", "   Tag both", "End MsgArea"},
        {"MsgArea B", std::string(100, ' '), ";SqaFix Desc Sqa text", "   Tag both", "End MsgArea"},

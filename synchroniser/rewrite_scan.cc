@@ -79,8 +79,10 @@ bool WarningFollowsEndLine(ControlLines& lines, LineGroup warning) {
 
 // A block that runs to the end of the file holds, as its last rows, the
 // groups that earlier runs wrote after it: its end row is the one in front
-// of them.
-void FindEndRowBeforeClosingGroups(const Run& run, const RewriteMode& mode, AreaBlock& block) {
+// of them. A SqaFix comment row goes with the Desc row above it, so that
+// the lines added in front of the end row do not part them.
+void FindEndRowBeforeClosingGroups(const Run& run, const RewriteMode& mode, AreaBlock& block,
+                                   std::string& test_copy) {
   std::span<const std::string> rows(run.BlockLines.data(), block.RowCount);
   // The opening row, and the row after it that every block has, come
   // before any group: a run never writes one inside a block of one line.
@@ -92,6 +94,10 @@ void FindEndRowBeforeClosingGroups(const Run& run, const RewriteMode& mode, Area
     end -= group.size();
   }
   block.EndRow = end - 1;
+  if (block.EndRow >= 2 && IsSqaFixCommentRow(rows[block.EndRow]) &&
+      CarriesKeyword(MakeTestCopy(rows[block.EndRow - 1], test_copy), "DESC") !=
+          std::string_view::npos)
+    --block.EndRow;
 }
 
 // Gathers the block that `line` opens, up to its end line or the end of the
@@ -112,7 +118,7 @@ void CollectBlock(Run& run, const RewriteMode& mode, ControlLines& lines, AreaBl
     ended = EndsBlock(copy);
   } while (!ended && !lines.AtEnd());
   if (!ended) {
-    FindEndRowBeforeClosingGroups(run, mode, block);
+    FindEndRowBeforeClosingGroups(run, mode, block, test_copy);
     return;
   }
   block.EndRow = block.RowCount - 1;

@@ -111,6 +111,11 @@ TEST(RewriteScanTest, LooksForTheModesWarningPastTheEndLineAndAtTheEndOfTheFile)
        Join({"<1|follows>"}, open_block, kDescWarning, kAlignWarning)},
       {"such a block with another warning last", Join(open_block, kAlignWarning),
        Join({"<1>"}, open_block, kAlignWarning)},
+      {"such a block's SqaFix comment row goes with the Desc row above it",
+       Join({"MsgArea A", "Tag a", "Desc x", ";SqaFix Desc y"}, kDescWarning),
+       Join({"<2|follows>", "MsgArea A", "Tag a", "Desc x", ";SqaFix Desc y"}, kDescWarning)},
+      {"but not with another row", {"MsgArea A", "Tag a", ";SqaFix Desc y"},
+       {"<2>", "MsgArea A", "Tag a", ";SqaFix Desc y"}},
       {"the row after the opening row is the block's own",
        Join({"MsgArea A"}, kDescWarning), Join({"<5>", "MsgArea A"}, kDescWarning)},
   };

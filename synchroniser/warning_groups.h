@@ -1,5 +1,6 @@
 // The groups of comment lines that the rewrite modes write into the output,
-// and how a run finds the ones an earlier run wrote. A sysop who puts the
+// and the SqaFix comment row, and how a run finds the ones an earlier run
+// wrote. A sysop who puts the
 // output in place of the control file every night must not find a group
 // repeated once per night.
 #pragma once
@@ -50,6 +51,10 @@ inline constexpr size_t kLongestGroupAfterBlock =
 // and its warning. `path_line` must outlive the group.
 std::array<std::string_view, 6> AddedPathGroup(const std::string& path_line);
 std::string AddedPathLine(std::string_view path);
+
+// A SqaFix comment row, which Update-Description mode writes below a Desc
+// row, or add mode (indented): ";SqaFix", any blanks between.
+bool IsSqaFixCommentRow(std::string_view row);
 
 // Whether `lines` are exactly the lines of `group`, compared by their text.
 bool LinesAre(std::span<const std::string> lines, LineGroup group);

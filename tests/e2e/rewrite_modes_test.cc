@@ -235,9 +235,12 @@ TEST_F(SmallBoardTest, ARunThatChangesNothingLeavesNoOutput) {
 // the file; every night after it finds nothing to do.
 TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFirstNight) {
   run.board.Write("SQUISH.CFG", Dos("EchoArea BOTH /msg/Both -$\n"
-                                    "EchoArea NOPATH /msg/nopath -$\n"));
-  run.board.Write("SQAFIX.CFG", Dos("EchoArea BOTH /msg/both \"Sqa text\"\n"));
-  run.board.Write("BACKBONE.NA", Dos("BOTH                 List text\n"));
+                                    "EchoArea NOPATH /msg/nopath -$\n"
+                                    "EchoArea LAST /msg/Last -$\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea BOTH /msg/both \"Sqa text\"\n"
+                                    "EchoArea LAST /msg/last \"Last sqa\"\n"));
+  run.board.Write("BACKBONE.NA", Dos("BOTH                 List text\n"
+                                     "LAST                Last text\n"));
   run.board.Write("MSGAREA.CTL", Dos("MsgArea BOTH\n"
                                      "  Desc old\n"
                                      "  Path /msg/both\n"
@@ -252,7 +255,11 @@ TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFir
                                      "End MsgArea\n"
                                      "MsgArea NET\n"
                                      "  Style Pvt Net\n"
-                                     "  Desc The last line"));
+                                     "End MsgArea\n"
+                                     // The file ends inside this block.
+                                     "MsgArea LAST\n"
+                                     "  Tag last\n"
+                                     "  Desc old"));
   const std::vector<Lines> modes = {
       {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG"},
       {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
@@ -301,12 +308,24 @@ TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFir
       ";WARNING: This area does NOT have a path statement and Tarnvel could not get\n"
       ";the path from SQUISH.CFG!!!\n"
       "\n"
-      "  Desc The last line\n"
+      "End MsgArea\n"
       "\n"
       ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
       ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
       ";Please fix this!\n"
-      "\n");
+      "\n"
+      // The Path line goes in front of the file's last line, and of the
+      // SqaFix comment row that belongs to it.
+      "MsgArea LAST\n"
+      "  Tag last\n"
+      "\n"
+      "Path     /msg/Last\n"
+      "\n"
+      ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+      ";added the path from SQUISH. Please check!\n"
+      "\n"
+      "  Desc Last text\n"
+      ";SqaFix Desc Last sqa\n");
   EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
   for (int night = 2; night <= 3; ++night) {
     for (const Lines& arguments : modes) {
