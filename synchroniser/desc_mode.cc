@@ -53,26 +53,35 @@ void AddDescRow(Run& run, AreaBlock& block) {
   InsertRow(run, block, block.DescRow) = row;
 }
 
-// Puts the description in place of the value of a Desc row, by the rule of
-// DescValueRow; `altered` is set when the row changes. Returns what stands
-// in front of the new value, separator included, which the SqaFix comment
-// row repeats: read back, the row gives the same again.
-std::string RewriteDescRow(std::string& row, size_t cut_column, std::string_view description,
-                           bool& altered) {
-  std::string_view kept = std::string_view(row).substr(0, std::min(cut_column, row.size()));
-  // A row already without a value keeps the blanks after its keyword: the
-  // cut column takes the last of them, and dropping it would change the
-  // row again on every run.
-  if (WithoutLeadingBlanksAndTabs(description).empty() &&
-      WithoutLeadingBlanksAndTabs(std::string_view(row).substr(kept.size())).empty())
-    return row;
-  std::string in_front = InFrontOfDescValue(kept, description);
-  std::string rewritten = DescValueRow(kept, description);
-  if (rewritten != row) {
-    row = std::move(rewritten);
-    altered = true;
-  }
-  return in_front;
+// How many characters of a Desc row stay in front of its new value: those
+// before the cut column. A row already without a value keeps all of them
+// when the text is empty too: the cut column takes the last of its blanks,
+// and dropping it would change the row again on every run.
+size_t KeptOfDescRow(std::string_view row, size_t cut_column, std::string_view text) {
+  size_t kept = std::min(cut_column, row.size());
+  if (text.empty() && WithoutLeadingBlanksAndTabs(row.substr(kept)).empty()) return row.size();
+  return kept;
+}
+
+// Whether a blank goes between the kept characters and the text.
+bool NeedsBlankBefore(std::string_view kept, std::string_view text) {
+  return !text.empty() && !kept.empty() && !IsSpaceOrTab(kept.back());
+}
+
+// Makes `row` its first `kept` characters, the blank if `blank`, and the
+// text, cut to 100; in place, since most rows already are so. True when the
+// row changed.
+bool PutValueAfter(std::string& row, size_t kept, bool blank, std::string_view text) {
+  size_t value = kept + (blank ? 1 : 0);
+  size_t size = std::min(value + text.size(), kBuiltRowLength);
+  std::string_view now(row);
+  if (now.size() == size && (!blank || size <= kept || now[kept] == ' ') &&
+      (size <= value || now.substr(value) == text.substr(0, size - value)))
+    return false;
+  row.resize(std::min(kept, size));
+  if (blank && row.size() < size) row += ' ';
+  if (row.size() < size) row.append(text.substr(0, size - row.size()));
+  return true;
 }
 
 void EndDescBlock(Run& run, AreaBlock& block) {
@@ -100,15 +109,19 @@ void EndDescBlock(Run& run, AreaBlock& block) {
     AddDescRow(run, block);
     altered = true;
   }
-  std::string kept =
-      RewriteDescRow(run.BlockLines[block.DescRow], block.CutColumn,
-                     in_echo_list ? area.Description : area.SqaFixDescription, altered);
+  std::string_view text =
+      WithoutLeadingBlanksAndTabs(in_echo_list ? area.Description : area.SqaFixDescription);
+  std::string_view desc_row = run.BlockLines[block.DescRow];
+  size_t kept = KeptOfDescRow(desc_row, block.CutColumn, text);
+  bool blank = NeedsBlankBefore(desc_row.substr(0, kept), text);
 
   if (in_echo_list && in_sqafix) {
-    // The keyword and its separator, without the indentation.
-    size_t keyword = kept.find_first_of("Dd");
-    std::string comment =
-        ";SqaFix " + DescValueRow(std::string_view(kept).substr(keyword), area.SqaFixDescription);
+    // The keyword and what parts it from its value in the rewritten row,
+    // without the indentation.
+    size_t keyword = desc_row.find_first_of("Dd");
+    std::string in_front = ";SqaFix " + std::string(desc_row.substr(keyword, kept - keyword));
+    if (blank) in_front += ' ';
+    std::string comment = DescValueRow(in_front, area.SqaFixDescription);
     // The comment row of an earlier run is replaced, not stacked.
     size_t next = block.DescRow + 1;
     if (next < block.RowCount && IsSqaFixCommentRow(run.BlockLines[next])) {
@@ -118,10 +131,12 @@ void EndDescBlock(Run& run, AreaBlock& block) {
         altered = true;
       }
     } else {
+      // Moves the rows: desc_row is not looked at again.
       InsertRow(run, block, next) = std::move(comment);
       altered = true;
     }
   }
+  if (PutValueAfter(run.BlockLines[block.DescRow], kept, blank, text)) altered = true;
   if (altered) ++run.state.AreasChanged;
   EmitRows(run, block, 0, block.RowCount);
 }
@@ -138,17 +153,11 @@ size_t DescCutColumn(std::string_view line, size_t desc) {
   return line.size() - 1;
 }
 
-std::string InFrontOfDescValue(std::string_view kept, std::string_view description) {
-  std::string in_front(kept);
-  if (!WithoutLeadingBlanksAndTabs(description).empty() && !kept.empty() &&
-      !IsSpaceOrTab(kept.back()))
-    in_front += ' ';
-  return in_front;
-}
-
 std::string DescValueRow(std::string_view kept, std::string_view description) {
-  return CutToBuiltRowLength(InFrontOfDescValue(kept, description) +
-                             std::string(WithoutLeadingBlanksAndTabs(description)));
+  std::string_view text = WithoutLeadingBlanksAndTabs(description);
+  std::string row(kept);
+  PutValueAfter(row, kept.size(), NeedsBlankBefore(kept, text), text);
+  return row;
 }
 
 void UpdateDescriptions(Run& run) { RunRewriteScan(run, kDescMode); }

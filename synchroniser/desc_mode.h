@@ -19,5 +19,3 @@ size_t DescCutColumn(std::string_view line, size_t desc);
 // the same row again. One blank parts it from a kept text that does not end
 // in a blank, as in a Desc line of the keyword alone. Cut to 100.
 std::string DescValueRow(std::string_view kept, std::string_view description);
-// The kept characters and the blank DescValueRow puts after them, if any.
-std::string InFrontOfDescValue(std::string_view kept, std::string_view description);

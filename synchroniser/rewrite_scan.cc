@@ -70,6 +70,11 @@ void NoteTagLine(AreaBlock& block, size_t row, const TestCopy& line) {
 bool WarningFollowsEndLine(ControlLines& lines, LineGroup warning) {
   size_t skip = 0;
   for (;;) {
+    // Every group begins with an empty line: most blocks are followed by
+    // anything else, or by an empty line and the next block.
+    std::span<const std::string> start = lines.Ahead(skip, 2);
+    if (start.size() < 2 || !start[0].empty() || start[1].empty() || start[1][0] != ';')
+      return false;
     LineGroup group = GroupAfterBlockAtStart(lines.Ahead(skip, kLongestGroupAfterBlock));
     if (group.empty()) return false;
     if (group.data() == warning.data()) return true;

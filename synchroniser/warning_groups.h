@@ -1,8 +1,7 @@
 // The groups of comment lines that the rewrite modes write into the output,
-// and the SqaFix comment row, and how a run finds the ones an earlier run
-// wrote. A sysop who puts the
-// output in place of the control file every night must not find a group
-// repeated once per night.
+// the SqaFix comment row, and how a run finds the ones an earlier run
+// wrote. A sysop who puts the output in place of the control file every
+// night must not find them repeated once per night.
 #pragma once
 
 #include <algorithm>
