@@ -107,13 +107,10 @@ void ParseEchoAreaEntry(std::string_view line, SquishArea& area) {
   bool address_found = false;
   int complete = 0;
   size_t position = 0;
-  while (position < line.size() && !(type_flag_found && address_found)) {
-    while (position < line.size() && IsSpaceOrTab(line[position])) ++position;
-    size_t start = position;
-    while (position < line.size() && !IsSpaceOrTab(line[position])) ++position;
-    if (start == position) break;
+  while (!(type_flag_found && address_found)) {
     // The end of the line completes the last token, as a blank would.
-    std::string_view token = line.substr(start, position - start);
+    std::string_view token = NextWord(line, position);
+    if (token.empty()) break;
     ++complete;
     if (complete == 1) {
       area.Tag.assign(token);

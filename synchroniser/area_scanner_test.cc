@@ -43,6 +43,16 @@ struct SplitCase {
   std::string tag, path, type_flag, address;
 };
 
+void ExpectSplit(const SplitCase& c) {
+  SquishArea area;
+  area.Tag = area.Path = area.TypeFlag = area.AddressToken = "stale";
+  ParseEchoAreaEntry(c.line, area);
+  EXPECT_EQ(area.Tag, c.tag) << c.line;
+  EXPECT_EQ(area.Path, c.path) << c.line;
+  EXPECT_EQ(area.TypeFlag, c.type_flag) << c.line;
+  EXPECT_EQ(area.AddressToken, c.address) << c.line;
+}
+
 TEST(ParseEchoAreaEntryTest, SplitsIntoFourFields) {
   const SplitCase cases[] = {
       {"FIDO.SYSOP D:\\MSG\\SYSOP -$ 1:234/5", "FIDO.SYSOP", "D:\\MSG\\SYSOP", "-$", ""},
@@ -57,15 +67,7 @@ TEST(ParseEchoAreaEntryTest, SplitsIntoFourFields) {
       {"", "", "", "", ""},
       {"a b c -x -Pz", "A", "b", "C", "-PZ"},
   };
-  for (const SplitCase& c : cases) {
-    SquishArea area;
-    area.Tag = area.Path = area.TypeFlag = area.AddressToken = "stale";
-    ParseEchoAreaEntry(c.line, area);
-    EXPECT_EQ(area.Tag, c.tag) << c.line;
-    EXPECT_EQ(area.Path, c.path) << c.line;
-    EXPECT_EQ(area.TypeFlag, c.type_flag) << c.line;
-    EXPECT_EQ(area.AddressToken, c.address) << c.line;
-  }
+  for (const SplitCase& c : cases) ExpectSplit(c);
 }
 
 TEST(ParseEchoAreaEntryTest, FlagsAndLinksStandInAnyOrderAfterThePath) {
@@ -87,14 +89,7 @@ TEST(ParseEchoAreaEntryTest, FlagsAndLinksStandInAnyOrderAfterThePath) {
       {"NEAR /msg/near 1:2/3 -0x -ff -F", "NEAR", "/msg/near", "-F", ""},
       {"NONE /msg/none -0x -ff", "NONE", "/msg/none", "-0X", ""},
   };
-  for (const SplitCase& c : cases) {
-    SquishArea area;
-    ParseEchoAreaEntry(c.line, area);
-    EXPECT_EQ(area.Tag, c.tag) << c.line;
-    EXPECT_EQ(area.Path, c.path) << c.line;
-    EXPECT_EQ(area.TypeFlag, c.type_flag) << c.line;
-    EXPECT_EQ(area.AddressToken, c.address) << c.line;
-  }
+  for (const SplitCase& c : cases) ExpectSplit(c);
 }
 
 class SquishWorkFileTest : public testing::TestWithParam<LookupKind> {

@@ -13,14 +13,6 @@
 
 namespace {
 
-// The next word from `position` on, blanks and tabs skipped before it.
-std::string_view NextWord(std::string_view line, size_t& position) {
-  while (position < line.size() && IsSpaceOrTab(line[position])) ++position;
-  size_t start = position;
-  while (position < line.size() && !IsSpaceOrTab(line[position])) ++position;
-  return line.substr(start, position - start);
-}
-
 bool EqualsUpper(std::string_view word, std::string_view upper) {
   if (word.size() != upper.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)

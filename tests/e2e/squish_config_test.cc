@@ -30,11 +30,23 @@ std::string NewBlock(const std::string& name, const std::string& tag, const std:
 
 const std::string kNoAddress = ".  .";
 
-const std::string kAddedPath =
+// The blocks of the control file, as the modes leave or change them.
+const std::string kSysops = "MsgArea SYSOPS\n   Path /msg/sysops\n   Tag sysops\nEnd MsgArea\n";
+std::string Order(const std::string& path) {
+  return "MsgArea ORDER\n   Path " + path + "\n   Tag ORDER\nEnd MsgArea\n";
+}
+const std::string kChess = "MsgArea CHESS\n   Tag CHESS\nEnd MsgArea\n";
+const std::string kChessWithPath =
+    "MsgArea CHESS\n"
+    "   Tag CHESS\n"
+    "\n"
+    "Path     /msg/chess\n"
     "\n"
     ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
     ";added the path from SQUISH. Please check!\n"
-    "\n";
+    "\n"
+    "End MsgArea\n";
+const std::string kGone = "MsgArea GONE\n   Path /msg/gone\n   Tag GONE\nEnd MsgArea\n";
 
 class SplitConfigBoard : public testing::Test {
  protected:
@@ -60,25 +72,8 @@ class SplitConfigBoard : public testing::Test {
                         "\n"
                         "#/msg/relay RELAY 2:250/0 2:250/3\n"
                         "/msg/pascal PASCAL 2:250/0\n"));
-    run.board.Write("MSGAREA.CTL", Dos(kControl));
+    run.board.Write("MSGAREA.CTL", Dos(kSysops + Order("/msg/old-order") + kChess + kGone));
   }
-
-  static constexpr const char* kControl =
-      "MsgArea SYSOPS\n"
-      "   Path /msg/sysops\n"
-      "   Tag sysops\n"
-      "End MsgArea\n"
-      "MsgArea ORDER\n"
-      "   Path /msg/old-order\n"
-      "   Tag ORDER\n"
-      "End MsgArea\n"
-      "MsgArea CHESS\n"
-      "   Tag CHESS\n"
-      "End MsgArea\n"
-      "MsgArea GONE\n"
-      "   Path /msg/gone\n"
-      "   Tag GONE\n"
-      "End MsgArea\n";
 
   BoardRun run;
 };
@@ -115,25 +110,7 @@ TEST_F(SplitConfigBoard, AlignTakesThePathsOfIncludedAndAreasBbsAreas) {
                                       "and gave 2 warnings. Please see documentation!!!\n"))
       << result.output;
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
-            Dos("MsgArea SYSOPS\n"
-                "   Path /msg/sysops\n"
-                "   Tag sysops\n"
-                "End MsgArea\n"
-                "MsgArea ORDER\n"
-                "   Path /msg/order\n"
-                "   Tag ORDER\n"
-                "End MsgArea\n"
-                "MsgArea CHESS\n"
-                "   Tag CHESS\n"
-                "\n"
-                "Path     /msg/chess\n" +
-                kAddedPath +
-                "End MsgArea\n"
-                "MsgArea GONE\n"
-                "   Path /msg/gone\n"
-                "   Tag GONE\n"
-                "End MsgArea\n"
-                "\n"
+            Dos(kSysops + Order("/msg/order") + kChessWithPath + kGone + "\n" +
                 ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
                 ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
                 ";Please fix this!\n"
@@ -147,19 +124,7 @@ TEST_F(SplitConfigBoard, KillKeepsTheAreasOfIncludedAndAreasBbsFiles) {
       << result.output;
   // ORDER lives in an included file and CHESS in AREAS.BBS: both stay.
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
-            Dos("MsgArea SYSOPS\n"
-                "   Path /msg/sysops\n"
-                "   Tag sysops\n"
-                "End MsgArea\n"
-                "MsgArea ORDER\n"
-                "   Path /msg/old-order\n"
-                "   Tag ORDER\n"
-                "End MsgArea\n"
-                "MsgArea CHESS\n"
-                "   Tag CHESS\n"
-                "\n"
-                "Path     /msg/chess\n" +
-                kAddedPath + "End MsgArea\n"));
+            Dos(kSysops + Order("/msg/old-order") + kChessWithPath));
 }
 
 TEST_F(SplitConfigBoard, UpdateDescriptionReadsNoneOfThem) {
