@@ -167,7 +167,7 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
 
   if (SquishWorkFileInUse(state)) {
     run.squish_work_path = run.private_dir + "/" + kSquishWorkName;
-    ExtractEchoAreaLines(run, state.SquishCfgPath, run.squish_work_path);
+    ExtractSquishEntries(run, run.squish_work_path);
   }
   if (SqaFixWorkFileInUse(state)) {
     run.sqafix_work_path = run.private_dir + "/" + kSqaFixWorkName;

@@ -252,17 +252,15 @@ TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {
 
 namespace {
 
-// Runs out of memory at the first read of a file.
+// Runs out of memory when the run opens its Squish work file to read it:
+// the work directory holds a file by then.
 class ExhaustedFileSystem : public MemoryFileSystem {
  public:
   std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                              FileFailure* failure) override {
-    if (path == "/max/SQUISH.CFG" && ++opens_ == 2) throw std::bad_alloc();
+    if (path.rfind("/tmp/", 0) == 0) throw std::bad_alloc();
     return MemoryFileSystem::OpenForReading(path, failure);
   }
-
- private:
-  int opens_ = 0;
 };
 
 TEST(DriverMemoryTest, RunningOutOfMemoryIsReportedAndCleansUp) {

@@ -56,6 +56,7 @@ RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string
   fake.files.AddFile("SQUISH.CFG", board.squish_cfg);
   fake.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
   fake.files.AddFile("SQAFIX.CFG", board.sqafix_cfg);
+  for (const auto& [name, bytes] : board.squish_parts) fake.files.AddFile(name, bytes);
   for (size_t i = 0; i < board.echo_lists.size(); ++i)
     fake.files.AddFile("LIST" + std::to_string(i + 1) + ".NA", board.echo_lists[i]);
   std::unique_ptr<AreaLookups> lookups = MakeLookups(kind);
@@ -77,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Chunks, LookupsDifferentialTest, testing::Range<uint64_
 TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
   int compared = 0;
   int with_output = 0;
+  int split_compared = 0;
+  int split_with_output = 0;
   uint64_t first = GetParam() * kBoardsPerChunk + 1;
   for (uint64_t seed = first; seed < first + kBoardsPerChunk; ++seed) {
     std::mt19937_64 random(seed * 7919);
@@ -85,11 +88,13 @@ TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
     shape.areas = std::uniform_int_distribution<int>(20, 260)(random);
     shape.echo_lists = static_cast<int>(seed % 4) + 1;
     shape.hostile = seed % 2 == 0;
+    shape.split_config = seed % 4 >= 2;
     GeneratedBoard board = GenerateBoard(shape);
     if (seed % 3 == 0) {
       board.squish_cfg = Mutate(board.squish_cfg, random);
       board.msgarea_ctl = Mutate(board.msgarea_ctl, random);
       board.sqafix_cfg = Mutate(board.sqafix_cfg, random);
+      for (auto& [name, bytes] : board.squish_parts) bytes = Mutate(bytes, random);
       for (std::string& list : board.echo_lists) list = Mutate(list, random);
     }
     std::vector<std::string> lists;
@@ -120,11 +125,17 @@ TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
         ASSERT_EQ(indexed.screen, reference.screen) << what;
         ++compared;
         if (indexed.output_exists) ++with_output;
+        if (shape.split_config) {
+          ++split_compared;
+          if (indexed.output_exists) ++split_with_output;
+        }
       }
     }
   }
-  // The comparison means something only if the runs did work.
+  // The comparison means something only if the runs did work, also those
+  // whose SQUISH.CFG keeps its areas in other files.
   EXPECT_GT(with_output, compared / 4);
+  EXPECT_GT(split_with_output, split_compared / 4);
 }
 
 }  // namespace
