@@ -57,8 +57,8 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   FUZZ_CHECK(owned.description == view.description, "description");
   FUZZ_CHECK(view.tag_field.size() <= kEchoListTagField, "the tag field is 20 columns");
   FUZZ_CHECK(!view.trimmed.empty() || !view.faulty, "an empty field is not faulty");
-  char letter = EchoListLetter(line);
-  FUZZ_CHECK(letter == (view.tag_field.empty() ? 0 : UpperAscii(view.tag_field[0])),
+  std::optional<char> letter = EchoListLetter(line);
+  FUZZ_CHECK(view.tag_field.empty() ? !letter : letter == UpperAscii(view.tag_field[0]),
              "echo-list letter");
 
   SqaFixLineView sqafix_view = SplitSqaFixLineView(line);

@@ -30,9 +30,9 @@ EchoListLine SplitEchoListLine(std::string_view line) {
                       std::string(view.description)};
 }
 
-char EchoListLetter(std::string_view line) {
+std::optional<char> EchoListLetter(std::string_view line) {
   size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos || first >= kEchoListTagField) return 0;
+  if (first == std::string_view::npos || first >= kEchoListTagField) return std::nullopt;
   return UpperAscii(line[first]);
 }
 
@@ -58,10 +58,10 @@ SqaFixLine SplitSqaFixLine(std::string_view line) {
   return SqaFixLine{UpperAscii(view.token), view.quote_found, std::string(view.description)};
 }
 
-char SqaFixLetter(std::string_view line) {
+std::optional<char> SqaFixLetter(std::string_view line) {
   for (char c : line)
     if (!IsSpaceOrTab(c)) return UpperAscii(c);
-  return 0;
+  return std::nullopt;
 }
 
 void ShowEchoListHeader(Run& run) {

@@ -107,13 +107,13 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
   std::string key;
   for (size_t number = 0; !list.AtEnd(); ++number) {
     std::string_view line = list.ReadLineView(line_, kEchoListLineLength);
-    char letter = EchoListLetter(line);
-    if (letter == 0) continue;
+    std::optional<char> letter = EchoListLetter(line);
+    if (!letter) continue;
     EchoListLineView split = SplitEchoListLineView(line);
     std::string_view shown = arena_.Keep(split.tag_field);
-    index->last_shown[Slot(letter)] = shown;
+    index->last_shown[Slot(*letter)] = shown;
     if (split.faulty) {
-      index->faulty_lines[Slot(letter)].push_back(number);
+      index->faulty_lines[Slot(*letter)].push_back(number);
       continue;  // a field with a blank never matches
     }
     key.assign(split.trimmed);
@@ -159,14 +159,14 @@ void IndexedLookups::IndexSqaFix(Run& run) {
   std::string token;
   while (!work.AtEnd()) {
     std::string_view line = work.ReadLineView(line_, kMaxLineLength);
-    char letter = SqaFixLetter(line);
-    if (letter == 0) continue;
+    std::optional<char> letter = SqaFixLetter(line);
+    if (!letter) continue;
     SqaFixLineView split = SplitSqaFixLineView(line);
     if (split.token.empty()) continue;
     token.assign(split.token);
     UpperAsciiInPlace(token);
     std::string_view kept = arena_.Keep(token);
-    sqafix_->last_shown[Slot(letter)] = kept;
+    sqafix_->last_shown[Slot(*letter)] = kept;
     if (split.quote_found) sqafix_->quoted_description_of.Insert(kept, arena_.Keep(split.description));
   }
   work.Close();
