@@ -13,6 +13,18 @@ std::optional<int> ScriptedKeyboard::Poll() {
   return it->second;
 }
 
+bool ScriptedKeyboard::EscapeWithin(size_t polls) {
+  int64_t last = polls_ + static_cast<int64_t>(polls);
+  for (auto it = at_poll_.upper_bound(polls_); it != at_poll_.end() && it->first <= last; ++it) {
+    if (it->second == kEscape) {
+      polls_ = it->first;
+      return true;
+    }
+  }
+  polls_ = last;
+  return false;
+}
+
 int ScriptedKeyboard::Wait() {
   if (before_wait) before_wait();
   if (for_wait_.empty()) return kNoMoreKeys;

@@ -3,6 +3,7 @@
 // Platform that bundles them with a screen model.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -19,21 +20,23 @@
 #include "platform/sound.h"
 
 // Keys waiting at given polls (counted from 1), and keys for blocking reads.
+// The polls of EscapeWithin count one by one, as if Poll had been called.
 class ScriptedKeyboard : public Keyboard {
  public:
-  void KeyAtPoll(int poll_number, int key) { at_poll_[poll_number] = key; }
+  void KeyAtPoll(int64_t poll_number, int key) { at_poll_[poll_number] = key; }
   void KeyForWait(int key) { for_wait_.push_back(key); }
-  int Polls() const { return polls_; }
+  int64_t Polls() const { return polls_; }
   // Called when a blocking read starts, to look at the screen then.
   std::function<void()> before_wait;
 
   std::optional<int> Poll() override;
+  bool EscapeWithin(size_t polls) override;
   int Wait() override;
 
  private:
-  std::map<int, int> at_poll_;
+  std::map<int64_t, int> at_poll_;
   std::deque<int> for_wait_;
-  int polls_ = 0;
+  int64_t polls_ = 0;
 };
 
 // Tones and waits in the order they came: "tone 777", "stop", "sleep 777".

@@ -45,6 +45,7 @@ struct SqaFixIndex {
 
 struct SquishEntry {
   std::string_view Tag, Path, TypeFlag, AddressToken;
+  size_t number = 0;  // its line of the work file, counted from 1
 };
 
 class IndexedLookups : public AreaLookups {
@@ -72,6 +73,7 @@ class IndexedLookups : public AreaLookups {
 
   bool squish_indexed_ = false;
   FirstValueMap<SquishEntry> squish_entries_;
+  size_t squish_entry_count_ = 0;
 };
 
 void IndexedLookups::IndexControlFile(Run& run) {
@@ -194,19 +196,23 @@ void IndexedLookups::IndexSquishEntries(Run& run) {
   SquishArea entry;
   while (!run.squish_work_file.AtEnd()) {
     ParseEchoAreaEntry(run.squish_work_file.ReadLineView(line_, kMaxLineLength), entry);
+    size_t number = ++squish_entry_count_;
     if (entry.Tag.empty() || squish_entries_.Find(entry.Tag)) continue;
     std::string_view tag = arena_.Keep(entry.Tag);
     squish_entries_.Insert(tag, SquishEntry{tag, arena_.Keep(entry.Path),
                                             arena_.Keep(entry.TypeFlag),
-                                            arena_.Keep(entry.AddressToken)});
+                                            arena_.Keep(entry.AddressToken), number});
   }
 }
 
 bool IndexedLookups::FindSquishArea(Run& run, const std::string& tag) {
-  // The keyboard is still polled once for every lookup.
-  if (run.state.Aborted || PollForEscape(run)) return false;
+  if (run.state.Aborted) return false;
   if (!squish_indexed_) IndexSquishEntries(run);
   const SquishEntry* found = tag.empty() ? nullptr : squish_entries_.Find(tag);
+  // Reading the entries from the top polls the keyboard before each one it
+  // reads: the entries up to the match, or all of them. Keys typed ahead
+  // are taken as those polls would take them.
+  if (PollForEscape(run, found ? found->number : squish_entry_count_)) return false;
   if (found == nullptr) return false;
   run.area.Tag.assign(found->Tag);
   run.area.Path.assign(found->Path);

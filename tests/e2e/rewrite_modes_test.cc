@@ -276,3 +276,34 @@ TEST_F(SmallBoardTest, EscapeDuringAModeAbortsTheRunAndDiscardsTheOutput) {
 }
 
 }  // namespace
+
+// Keys typed ahead are taken one per poll, and the lookup among the Squish
+// entries polls before each entry it would read from the top: up to the
+// match, or all of them; none when there is no entry.
+TEST_F(SmallBoardTest, KeysTypedAheadAreTakenAsTheLookupReadsTheEntries) {
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea C\n  Path /msg/c\n  Tag c\nEnd MsgArea\n"));
+  struct Case {
+    std::string squish_cfg, keys;
+    bool aborted;
+  };
+  // Three extraction polls, one for the block, then the lookup's.
+  const std::string three = Dos("EchoArea A /msg/a -$\nEchoArea B /msg/b -$\nEchoArea C /msg/c -$\n");
+  const Case cases[] = {
+      {three, "abcdef\x1b", true},     // ESC at the lookup's third poll, for C
+      {three, "abcdefg\x1b", false},   // the run polls seven times only
+      {Dos("; none\n"), "x\x1b", false},  // no entry, no poll in the lookup
+  };
+  for (const Lines& mode : {Lines{"-Kill"}, Lines{"-Align"}}) {
+    for (const Case& c : cases) {
+      run.board.Write("SQUISH.CFG", c.squish_cfg);
+      ProgramResult result =
+          run.Tarnvel({mode[0], "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "MSGAREA.TRV", c.keys);
+      std::string what = mode[0] + " with " + std::to_string(c.keys.size()) + " keys";
+      EXPECT_EQ(result.status, 0) << what;
+      EXPECT_EQ(result.output.find("Tarnvel was aborted by the user!") != std::string::npos,
+                c.aborted)
+          << what << "\n" << result.output;
+      EXPECT_EQ(result.output.find("Input Files :") != std::string::npos, !c.aborted) << what;
+    }
+  }
+}
