@@ -232,8 +232,16 @@ std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) 
   return FileIdentity{1, it->second->inode, it->second->regular};
 }
 
-FakePlatform::FakePlatform(int rows)
-    : screen(rows),
+void FrameLog::Record(const Screen& screen, bool at_once) {
+  Frame frame;
+  frame.at_once = at_once;
+  for (int row = 1; row <= screen.Rows(); ++row) frame.rows.push_back(screen.RowText(row));
+  frame.cursor_row = screen.CursorRow();
+  frames.push_back(std::move(frame));
+}
+
+FakePlatform::FakePlatform(int rows, Display* display)
+    : screen(rows, display),
       platform{screen, keyboard, sound, sound, files, cleanup,
                [this](const std::string& name) -> std::optional<std::string> {
                  auto it = environment.find(name);

@@ -121,8 +121,26 @@ class MemoryFileSystem : public FileSystem {
   friend class MemoryWriteHandle;
 };
 
+// Every frame the screen offered its display: whether it was to be shown at
+// once or could be skipped, and what it would have shown.
+class FrameLog : public Display {
+ public:
+  struct Frame {
+    bool at_once = false;
+    std::vector<std::string> rows;  // 1 to the last, trailing blanks removed
+    int cursor_row = 0;
+  };
+  void Changed(const Screen& screen) override { Record(screen, false); }
+  void Refresh(const Screen& screen) override { Record(screen, true); }
+  std::vector<Frame> frames;
+
+ private:
+  void Record(const Screen& screen, bool at_once);
+};
+
 struct FakePlatform {
-  explicit FakePlatform(int rows = 25);
+  // A display, if given, hears of the screen as a terminal's would.
+  explicit FakePlatform(int rows = 25, Display* display = nullptr);
 
   Screen screen;
   ScriptedKeyboard keyboard;

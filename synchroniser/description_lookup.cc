@@ -67,6 +67,7 @@ std::optional<char> SqaFixLetter(std::string_view line) {
 void ShowEchoListHeader(Run& run) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(1, 24);
   screen.Write("BACKBONE.NA : ");
   screen.ClearToEndOfLine();
@@ -75,6 +76,7 @@ void ShowEchoListHeader(Run& run) {
 void ShowEchoListField(Run& run, std::string_view field) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(15, 24);
   screen.ClearToEndOfLine();
   screen.Write(field);
@@ -83,6 +85,7 @@ void ShowEchoListField(Run& run, std::string_view field) {
 void ShowSqaFixHeader(Run& run) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(1, 24);
   screen.ClearToEndOfLine();
   screen.Write("SqaFix Area : ");
@@ -91,6 +94,7 @@ void ShowSqaFixHeader(Run& run) {
 void ShowSqaFixToken(Run& run, std::string_view token) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(15, 24);
   screen.ClearToEndOfLine();
   screen.Write(CutForDisplay(token, 64));

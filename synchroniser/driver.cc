@@ -175,12 +175,16 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   }
   if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
 
+  // Everything before and after the mode's loop is shown as it is written;
+  // the loop's frames are paced.
+  screen.PaceFrames(true);
   switch (state.Mode) {
     case RunMode::Add: ScanSquishAreas(run); break;
     case RunMode::Align: AlignPaths(run); break;
     case RunMode::Desc: UpdateDescriptions(run); break;
     case RunMode::Kill: KillAreas(run); break;
   }
+  screen.PaceFrames(false);
 
   screen.SetFullWindow();
   ShowBanner(screen);

@@ -61,6 +61,7 @@ bool CheckExistingArea(Run& run) { return run.lookups->CheckExistingArea(run); }
 
 void ShowCheckedArea(Run& run) {
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(1, 23);
   screen.ClearToEndOfLine();
   screen.Write("Squish Area : ");

@@ -143,6 +143,8 @@ void RunRewriteScan(Run& run, const RewriteMode& mode) {
       continue;
     }
     CollectBlock(run, mode, block, line, test_copy);
+    // The block goes to the screen whole, with whatever the mode adds.
+    ScreenGroup whole_block(run.platform.screen);
     mode.EndBlock(run, block);
   }
 }
