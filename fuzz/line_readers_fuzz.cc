@@ -42,6 +42,7 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   std::vector<std::string> tags = TagsNamedBy(line);
   for (const std::string& tag : tags) {
     FUZZ_CHECK(!HasBlank(tag) && !HasLowerCase(tag), tag);
+    FUZZ_CHECK(tag.find_first_of(";%") == std::string::npos, "a comment is no part of a tag");
     FUZZ_CHECK(IsTagLineFor(line, tag), "a tag the line names is found by the scan: " + tag);
   }
   std::string upper = UpperAscii(other_tag);

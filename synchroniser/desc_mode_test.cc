@@ -118,6 +118,9 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
       {"a file that ends inside the block",
        {"MsgArea F", "  Tag FOO.BAR", "  Desc old"},
        {"MsgArea F", "  Tag FOO.BAR", "  Desc  New text"}, 1, 0},
+      {"a comment after the tag is no part of it",
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc  New text", "End MsgArea"}, 1, 0},
   });
 }
 
@@ -156,10 +159,9 @@ TEST_F(DescModeTest, BlocksWithoutADescriptionAreCopiedAndWarnedAbout) {
       {"a SqaFix line without quotes gives no description",
        {"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"},
        Join({"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
-      {"a tag with a comment after it is another tag",
-       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
-       Join({"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"}, kWarning), 0,
-       1},
+      {"a Tag line with only a comment after the keyword",
+       {"MsgArea X", "   Tag ; foo.bar", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Tag ; foo.bar", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
   });
 }
 

@@ -123,8 +123,8 @@ TEST_F(ExampleBoardTest, DescUpdatesTheDescriptionsOfEchoAreas) {
   ExpectSummary(result,
                 "Output file          : MSGAREA.NEW\n"
                 "\n"
-                "Tarnvel altered 7 areas in MSGAREA.NEW\n"
-                "and gave 4 warnings. Please see documentation!!!");
+                "Tarnvel altered 8 areas in MSGAREA.NEW\n"
+                "and gave 3 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
   // Both the echo list and SQAFIX.CFG describe it: the comment row shows
@@ -146,8 +146,9 @@ TEST_F(ExampleBoardTest, DescUpdatesTheDescriptionsOfEchoAreas) {
   // Netmail and local areas (NETMAIL, LOCAL, USERS, NETMAIL_OUT) are not
   // looked up; blocks without a tag, or with one nobody knows, are warned
   // about.
-  // The comment on its Tag line joins the tag: GARDENING;JOINEDIN1994.
-  expected.AfterBlock("MsgArea GARDENING", kDescWarning);
+  // The comment on its Tag line is no part of the tag.
+  expected.ReplaceLine("MsgArea GARDENING", "        Desc             Gardens and allotments",
+                       {"        Desc             Gardens, allotments and greenhouses"});
   expected.AfterBlock("MsgArea BOARD_NEWS", kDescWarning);
   expected.AfterBlock("MsgArea WEATHER", kDescWarning);
   expected.AfterBlock("MsgArea OLD_DOT_AREA", kDescWarning);
@@ -163,13 +164,13 @@ TEST_F(ExampleBoardTest, AlignGivesEveryAreaTheSquishPath) {
                 "Output file          : MSGAREA.TRV\n"
                 "\n"
                 "Tarnvel altered 3 areas in MSGAREA.TRV\n"
-                "and gave 11 warnings. Please see documentation!!!");
+                "and gave 10 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
+  // GARDENING's Tag line carries a comment, and its path is SQUISH.CFG's.
   for (const char* untagged :
-       {"MsgArea NETMAIL", "MsgArea LOCAL", "MsgArea KNITTING", "MsgArea GARDENING",
-        "MsgArea USERS", "MsgArea NETMAIL_OUT", "MsgArea BOARD_NEWS", "MsgArea WEATHER",
-        "MsgArea OLD_DOT_AREA"})
+       {"MsgArea NETMAIL", "MsgArea LOCAL", "MsgArea KNITTING", "MsgArea USERS",
+        "MsgArea NETMAIL_OUT", "MsgArea BOARD_NEWS", "MsgArea WEATHER", "MsgArea OLD_DOT_AREA"})
     expected.AfterBlock(untagged, kAlignWarning);
   expected.ReplaceLine("MsgArea HAM_DOT_RADIO", "        Path             /var/spool/fido/msg/ham",
                        {"        Path             /var/spool/fido/msg/hamradio"});
@@ -186,13 +187,12 @@ TEST_F(ExampleBoardTest, KillRemovesEchoAreasSquishNoLongerCarries) {
   ExpectSummary(result,
                 "Output file          : MSGAREA.TRV\n"
                 "\n"
-                "Tarnvel altered 6 areas in MSGAREA.TRV\n"
+                "Tarnvel altered 5 areas in MSGAREA.TRV\n"
                 "and gave 2 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
   expected.RemoveBlock("MsgArea KNITTING");
-  // Its Tag line's comment joins the tag, which SQUISH.CFG then lacks.
-  expected.RemoveBlock("MsgArea GARDENING");
+  // GARDENING stays: the comment on its Tag line is no part of the tag.
   expected.RemoveBlock("MsgArea WEATHER");  // no Tag line
   expected.RemoveBlock("MsgArea OLD_DOT_AREA");
   expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
