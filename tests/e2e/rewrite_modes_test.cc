@@ -187,18 +187,18 @@ TEST_F(ExampleBoardTest, KillRemovesEchoAreasSquishNoLongerCarries) {
   ExpectSummary(result,
                 "Output file          : MSGAREA.TRV\n"
                 "\n"
-                "Tarnvel altered 5 areas in MSGAREA.TRV\n"
+                "Tarnvel altered 4 areas in MSGAREA.TRV\n"
                 "and gave 2 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
   expected.RemoveBlock("MsgArea KNITTING");
   // GARDENING stays: the comment on its Tag line is no part of the tag.
-  expected.RemoveBlock("MsgArea WEATHER");  // no Tag line
   expected.RemoveBlock("MsgArea OLD_DOT_AREA");
   expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
   expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
-  // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS have no tag and stay
-  // as netmail or local areas.
+  // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS stay as netmail or
+  // local areas, and WEATHER because it has no tag that SQUISH.CFG could
+  // lack.
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
 }
 
