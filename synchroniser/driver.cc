@@ -154,6 +154,11 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   screen.MoveTo(1, 9);
   screen.WriteLine("Processing files, please wait. Press ESC to abort");
 
+  // The output's lines end as the control file's first line does, so that
+  // it compares line by line with the file it copies or is appended to.
+  std::string_view line_end = run.control_file.FirstLineEnd();
+  run.output_file.SetLineEnd(line_end.empty() ? kDosLineEnd : line_end);
+
   // A directory of the run's own inside the work directory proves that it
   // takes new files, and keeps the work files apart from other users' and
   // other runs'.

@@ -85,6 +85,74 @@ TEST_F(DriverTest, AddModeWithoutAControlFileSaysNoneSpecified) {
   ExpectNothingLeftBehind();
 }
 
+// The text with every `end` taken out: what is left must hold no CR or LF.
+std::string WithoutLineEnds(std::string text, const std::string& end) {
+  for (size_t at = text.find(end); at != std::string::npos; at = text.find(end, at))
+    text.replace(at, end.size(), "|");
+  return text;
+}
+
+TEST(DriverLineEndTest, TheOutputsLinesEndAsTheControlFilesFirstLineDoes) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"-M/MSGAREA.CTL", "-T/SQUISH.CFG"},
+      {"-Desc", "-M/MSGAREA.CTL", "-R/SQAFIX.CFG"},
+      {"-Align", "-M/MSGAREA.CTL", "-T/SQUISH.CFG"},
+      {"-Kill", "-M/MSGAREA.CTL", "-T/SQUISH.CFG"},
+  };
+  struct Case {
+    std::string control;
+    std::string end;  // that the output's lines end with
+  };
+  const std::string block = "; board\nMsgArea OLD\n  Tag old\n  Desc Old\nEnd MsgArea\n";
+  auto with = [](const std::string& lines, const std::string& end) {
+    std::string text;
+    for (char c : lines) text += c == '\n' ? end : std::string(1, c);
+    return text;
+  };
+  const Case cases[] = {
+      {with(block, "\n"), "\n"},
+      {with(block, "\r"), "\r"},
+      {with(block, "\r\n"), "\r\n"},
+      // The first line decides.
+      {"; board\n" + with(block, "\r\n"), "\n"},
+      // No line end to follow: CR LF.
+      {"; board without a line end", "\r\n"},
+      {"", "\r\n"},
+  };
+  int outputs = 0;
+  for (const std::vector<std::string>& mode : modes) {
+    for (const Case& c : cases) {
+      FakeBoard board;
+      board.files.AddFile("/MSGAREA.CTL", c.control);
+      board.files.AddFile("/SQUISH.CFG", "EchoArea NEW /msg/new -$\r\n");
+      board.files.AddFile("/SQAFIX.CFG", "EchoArea OLD /msg/old \"Sqa\"\r\n");
+      std::string what = mode[0] + " " + testing::PrintToString(c.control);
+      EXPECT_EQ(board.Run(mode), 0) << what;
+      if (!board.files.Exists("/MSGAREA.TRV")) {
+        EXPECT_EQ(c.control.find("OLD"), std::string::npos) << what << board.Snapshot();
+        continue;
+      }
+      std::string output = board.files.Contents("/MSGAREA.TRV");
+      ++outputs;
+      ASSERT_GE(output.size(), c.end.size()) << what;
+      EXPECT_EQ(output.substr(output.size() - c.end.size()), c.end) << what;
+      EXPECT_EQ(WithoutLineEnds(output, c.end).find_first_of("\r\n"), std::string::npos)
+          << what << testing::PrintToString(output);
+    }
+  }
+  EXPECT_EQ(outputs, 18) << "every mode changes the board's block; add mode also adds to none";
+}
+
+TEST(DriverLineEndTest, WithoutAControlFileTheLinesEndInCrLf) {
+  FakeBoard board;
+  board.keyboard.KeyForWait('y');
+  board.files.AddFile("/SQUISH.CFG", "EchoArea NEW /msg/new -$\n");
+  EXPECT_EQ(board.Run({"-T/SQUISH.CFG", "-O/NEW.CTL"}), 0);
+  std::string output = board.files.Contents("/NEW.CTL");
+  EXPECT_EQ(output.substr(0, 13), "MsgArea NEW\r\n");
+  EXPECT_EQ(WithoutLineEnds(output, "\r\n").find_first_of("\r\n"), std::string::npos);
+}
+
 TEST_F(DriverTest, AMissingWorkDirectoryIsReportedWithATrailingSlash) {
   board.environment["TEMP"] = "/no/such";
   EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);

@@ -307,3 +307,30 @@ TEST_F(SmallBoardTest, KeysTypedAheadAreTakenAsTheLookupReadsTheEntries) {
     }
   }
 }
+
+// A control file with LF line ends gets an output with LF line ends: the
+// copy differs from it only where the mode changed it, and new blocks can
+// be appended to it as they are.
+TEST_F(SmallBoardTest, TheOutputsLinesEndAsTheControlFilesDo) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea FOO /msg/foo -$\nEchoArea NEW /msg/new -$\n"));
+  run.board.Write("MSGAREA.CTL",
+                  "; one\nMsgArea GONE\n  Tag gone\nEnd MsgArea\n"
+                  "MsgArea FOO\n  Tag foo\n  Path /msg/foo\nEnd MsgArea\n");
+  ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
+            "; one\nMsgArea FOO\n  Tag foo\n  Path /msg/foo\nEnd MsgArea\n");
+  result = run.Tarnvel({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
+            "MsgArea NEW\n"
+            "       Acs              Normal\n"
+            "       Desc             NEW\n"
+            "       Path             /msg/new\n"
+            "       Style            Pub Echo RealName Squish\n"
+            "       Tag              NEW\n"
+            "\n"
+            "       Origin           .  .  Your Origin Line\n"
+            "End MsgArea\n"
+            "\n");
+}
