@@ -76,6 +76,7 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   std::vector<std::string> tags = TagsNamedBy(line);
   for (const std::string& tag : tags) {
     FUZZ_CHECK(!HasBlank(tag) && !HasLowerCase(tag), tag);
+    FUZZ_CHECK(tag.find_first_of(";%") == std::string::npos, "a comment is no part of a tag");
     FUZZ_CHECK(IsTagLineFor(line, tag), "a tag the line names is found by the scan: " + tag);
   }
   std::string upper = UpperAscii(other_tag);
@@ -91,8 +92,8 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   FUZZ_CHECK(owned.description == view.description, "description");
   FUZZ_CHECK(view.tag_field.size() <= kEchoListTagField, "the tag field is 20 columns");
   FUZZ_CHECK(!view.trimmed.empty() || !view.faulty, "an empty field is not faulty");
-  char letter = EchoListLetter(line);
-  FUZZ_CHECK(letter == (view.tag_field.empty() ? 0 : UpperAscii(view.tag_field[0])),
+  std::optional<char> letter = EchoListLetter(line);
+  FUZZ_CHECK(view.tag_field.empty() ? !letter : letter == UpperAscii(view.tag_field[0]),
              "echo-list letter");
 
   SqaFixLineView sqafix_view = SplitSqaFixLineView(line);

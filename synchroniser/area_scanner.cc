@@ -50,6 +50,11 @@ bool PollForEscape(Run& run) {
   return run.state.Aborted;
 }
 
+bool PollForEscape(Run& run, size_t polls) {
+  if (run.platform.keyboard.EscapeWithin(polls)) run.state.Aborted = true;
+  return run.state.Aborted;
+}
+
 bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
   // The keyword is the first eight characters that are neither blank nor
   // tab, so blanks may stand before it and even between its letters.

@@ -2,6 +2,7 @@
 // files, read back one entry at a time, split into tokens and looked up.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,5 @@ bool FindSquishArea(Run& run, const std::string& tag);
 
 // Takes a waiting key; ESC aborts the run. True when the run is aborted.
 bool PollForEscape(Run& run);
+// The same for `polls` polls at once.
+bool PollForEscape(Run& run, size_t polls);

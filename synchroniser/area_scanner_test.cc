@@ -144,6 +144,40 @@ TEST_P(SquishWorkFileTest, EscapeStopsTheReadingForGood) {
   EXPECT_EQ(board.keyboard.Polls(), after) << "nothing more is polled or read";
 }
 
+// Every lookup polls as often as reading the entries from the top would:
+// once before each entry read, up to the match or to the end.
+TEST_P(SquishWorkFileTest, FindPollsBeforeEveryEntryItWouldRead) {
+  Extract("EchoArea A /a\r\nEchoArea\r\nEchoArea C /c\r\nEchoArea A /again\r\n");
+  struct Case {
+    std::string tag;
+    bool found;
+    int64_t polls;
+  };
+  const Case cases[] = {{"A", true, 1}, {"C", true, 3}, {"B", false, 4}, {"", false, 4}};
+  for (const Case& c : cases) {
+    int64_t before = board.keyboard.Polls();
+    EXPECT_EQ(FindSquishArea(run, c.tag), c.found) << c.tag;
+    EXPECT_EQ(board.keyboard.Polls() - before, c.polls) << c.tag;
+  }
+  // Keys typed ahead: two are taken before C's entry, ESC before it.
+  int64_t polls = board.keyboard.Polls();
+  board.keyboard.KeyAtPoll(polls + 1, 'x');
+  board.keyboard.KeyAtPoll(polls + 2, 'y');
+  board.keyboard.KeyAtPoll(polls + 3, Keyboard::kEscape);
+  board.keyboard.KeyAtPoll(polls + 4, 'z');
+  EXPECT_FALSE(FindSquishArea(run, "C"));
+  EXPECT_TRUE(run.state.Aborted);
+  EXPECT_EQ(board.keyboard.Polls(), polls + 3);
+}
+
+TEST_P(SquishWorkFileTest, FindPollsNothingWithoutEntries) {
+  Extract("; no EchoArea line\r\n");
+  board.keyboard.KeyAtPoll(1, Keyboard::kEscape);
+  EXPECT_FALSE(FindSquishArea(run, "A"));
+  EXPECT_FALSE(run.state.Aborted);
+  EXPECT_EQ(board.keyboard.Polls(), 0);
+}
+
 TEST_P(SquishWorkFileTest, EscapeDuringExtractionKeepsTheLinesBeforeIt) {
   board.keyboard.KeyAtPoll(2, Keyboard::kEscape);
   Extract("EchoArea A /a\r\n; no poll here\r\nEchoArea B /b\r\nEchoArea C /c\r\n");
