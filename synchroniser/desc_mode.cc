@@ -1,5 +1,6 @@
 #include "synchroniser/desc_mode.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/text.h"

@@ -48,24 +48,31 @@ inline std::string Mutate(std::string text, std::mt19937_64& random) {
 }
 
 struct DifferentialBoard {
+  BoardShape shape;
   GeneratedBoard files;
   // "-BLIST1.NA" and on, one for each echo list.
   std::vector<std::string> list_options;
+  // Seeded by the board's seed: what else a test draws for the board.
+  std::mt19937_64 random;
 };
 
 inline DifferentialBoard MakeDifferentialBoard(uint64_t seed) {
-  std::mt19937_64 random(seed * 7919);
-  BoardShape shape;
+  DifferentialBoard board;
+  board.random.seed(seed * 7919);
+  std::mt19937_64& random = board.random;
+  BoardShape& shape = board.shape;
   shape.seed = seed;
   shape.areas = std::uniform_int_distribution<int>(20, 260)(random);
   shape.echo_lists = static_cast<int>(seed % 4) + 1;
   shape.hostile = seed % 2 == 0;
-  DifferentialBoard board{GenerateBoard(shape), {}};
+  shape.split_config = seed % 4 >= 2;
   GeneratedBoard& files = board.files;
+  files = GenerateBoard(shape);
   if (seed % 3 == 0) {
     files.squish_cfg = Mutate(files.squish_cfg, random);
     files.msgarea_ctl = Mutate(files.msgarea_ctl, random);
     files.sqafix_cfg = Mutate(files.sqafix_cfg, random);
+    for (auto& [name, bytes] : files.squish_parts) bytes = Mutate(bytes, random);
     for (std::string& list : files.echo_lists) list = Mutate(list, random);
   }
   for (size_t i = 0; i < files.echo_lists.size(); ++i)
@@ -76,11 +83,13 @@ inline DifferentialBoard MakeDifferentialBoard(uint64_t seed) {
 // The seeds of a chunk: 1 to 30, 31 to 60, ...
 inline uint64_t FirstSeedOfChunk(uint64_t chunk) { return chunk * kBoardsPerChunk + 1; }
 
-// The board's files but MSGAREA.CTL, by name; the echo lists under the
-// names that the list options give them.
+// The board's files but MSGAREA.CTL, by name (the parts of SQUISH.CFG
+// among them); the echo lists under the names that the list options give
+// them.
 inline std::map<std::string, std::string> BoardInputsButControlFile(const GeneratedBoard& board) {
-  std::map<std::string, std::string> files = {{"SQUISH.CFG", board.squish_cfg},
-                                              {"SQAFIX.CFG", board.sqafix_cfg}};
+  std::map<std::string, std::string> files = board.squish_parts;
+  files["SQUISH.CFG"] = board.squish_cfg;
+  files["SQAFIX.CFG"] = board.sqafix_cfg;
   for (size_t i = 0; i < board.echo_lists.size(); ++i)
     files["LIST" + std::to_string(i + 1) + ".NA"] = board.echo_lists[i];
   return files;

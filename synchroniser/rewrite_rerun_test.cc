@@ -24,6 +24,9 @@ struct Night {
   bool output_exists = false;
   std::string output;
   std::string screen;
+  // The run got as far as its summary: a mutated board may name an
+  // included file that is not there, and then no mode runs on it.
+  bool completed = false;
 };
 
 Night RunNight(const Files& files, const std::string& control, const Lines& options) {
@@ -36,6 +39,7 @@ Night RunNight(const Files& files, const std::string& control, const Lines& opti
   night.output_exists = fake.files.Exists("OUT");
   night.output = fake.files.Contents("OUT");
   night.screen = fake.Snapshot();
+  night.completed = night.screen.find("\nOutput file          : OUT\n") != std::string::npos;
   return night;
 }
 
@@ -146,9 +150,14 @@ void ExpectNothingChanged(const Night& night, const std::string& what) {
   EXPECT_FALSE(night.output_exists) << what;
 }
 
+struct NightCounts {
+  int first_nights = 0;
+  int with_output = 0;
+};
+
 // Every mode alone, then all three in turn, for two nights each.
 void CheckNights(const Files& files, const std::string& control, const Lines& list_options,
-                 const std::string& board) {
+                 const std::string& board, NightCounts& counts) {
   const std::vector<Lines> option_sets = {
       Join({"-Desc"}, list_options),
       Join({"-Desc", "-RSQAFIX.CFG"}, list_options),
@@ -160,7 +169,10 @@ void CheckNights(const Files& files, const std::string& control, const Lines& li
   for (const Lines& options : option_sets) {
     std::string what = board + " " + testing::PrintToString(options);
     Night first = RunNight(files, control, options);
+    if (!first.completed) continue;
+    ++counts.first_nights;
     if (!first.output_exists) continue;  // the second night would be the first again
+    ++counts.with_output;
     ExpectOnlyTheModesEdits(options[0], control_lines, ReadLines(first.output),
                             WarningsOnScreen(first.screen), what);
     ExpectNothingChanged(RunNight(files, first.output, options), what + ", the second night");
@@ -168,14 +180,19 @@ void CheckNights(const Files& files, const std::string& control, const Lines& li
 
   const std::vector<Lines> in_turn = {Join({"-Desc", "-RSQAFIX.CFG"}, list_options), {"-Align"},
                                       {"-Kill"}};
+  // As the nightly job of TARNVEL.DOC does it: an output is installed only
+  // when there is one, and not empty.
   std::string current = control;
+  std::vector<bool> completed;
   for (const Lines& options : in_turn) {
     Night night = RunNight(files, current, options);
-    if (night.output_exists) current = night.output;
+    completed.push_back(night.completed);
+    if (night.completed && !night.output.empty()) current = night.output;
   }
-  for (const Lines& options : in_turn)
-    ExpectNothingChanged(RunNight(files, current, options),
-                         board + " " + options[0] + ", the second night of all three in turn");
+  for (size_t i = 0; i < in_turn.size(); ++i)
+    if (completed[i])
+      ExpectNothingChanged(RunNight(files, current, in_turn[i]),
+                           board + " " + in_turn[i][0] + ", the second night of all three in turn");
 }
 
 class RewriteRerunTest : public testing::TestWithParam<uint64_t> {};
@@ -183,12 +200,15 @@ class RewriteRerunTest : public testing::TestWithParam<uint64_t> {};
 INSTANTIATE_TEST_SUITE_P(Chunks, RewriteRerunTest, testing::Range<uint64_t>(0, kBoardChunks));
 
 TEST_P(RewriteRerunTest, TheSecondNightChangesNothing) {
+  NightCounts counts;
   uint64_t first = FirstSeedOfChunk(GetParam());
   for (uint64_t seed = first; seed < first + kBoardsPerChunk; ++seed) {
     DifferentialBoard board = MakeDifferentialBoard(seed);
     CheckNights(BoardInputsButControlFile(board.files), board.files.msgarea_ctl,
-                board.list_options, "seed " + std::to_string(seed));
+                board.list_options, "seed " + std::to_string(seed), counts);
   }
+  // The second nights mean something only if the first ones did work.
+  EXPECT_GT(counts.with_output, counts.first_nights / 2);
 }
 
 std::string ExampleFile(const std::string& name) {
@@ -203,7 +223,9 @@ TEST(RewriteRerunExampleTest, TheSecondNightChangesNothingOnTheExampleBoard) {
   Files inputs;
   for (const char* name : {"SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA"})
     inputs[name] = ExampleFile(name);
-  CheckNights(inputs, ExampleFile("MSGAREA.CTL"), {"-BBACKBONE.NA"}, "the example board");
+  NightCounts counts;
+  CheckNights(inputs, ExampleFile("MSGAREA.CTL"), {"-BBACKBONE.NA"}, "the example board", counts);
+  EXPECT_EQ(counts.with_output, 5);
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ struct AreaBlock {
   // among the groups right after the end line, or among the closing groups
   // of a block that runs to the end of the file.
   bool WarningFollows = false;
-  // Every non-blank character after the keyword of the Tag lines, upper
-  // case, at most 255 characters.
+  // Every non-blank character after the keyword of the Tag lines up to a
+  // comment, upper case, at most 255 characters.
   std::string Tag;
   size_t TagRow = kNoRow;  // the first Tag line
   // Update-Description mode.
