@@ -13,46 +13,13 @@
 #include "platform/fakes.h"
 #include "synchroniser/area_scanner.h"
 #include "synchroniser/run_state.h"
+#include "tests/expected_warnings.h"
 
 using Lines = std::vector<std::string>;
 
 inline Lines Join(Lines a, const Lines& b, const Lines& c = {}, const Lines& d = {}) {
   for (const Lines* more : {&b, &c, &d}) a.insert(a.end(), more->begin(), more->end());
   return a;
-}
-
-// The warning groups the rewrite modes write, as a sysop finds them in the
-// output.
-inline const Lines kDescWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
-    ";be incorrect. Tarnvel may not correctly process this area as a result!",
-    ";Please fix this! (SEE DOCUMENTATION)",
-    "",
-};
-
-inline const Lines kAlignWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
-    ";incorrect. Tarnvel cannot correctly process this area as a result!",
-    ";Please fix this!",
-    "",
-};
-
-inline const Lines kNoPathWarning = {
-    "",
-    ";WARNING: This area does NOT have a path statement and Tarnvel could not get",
-    ";the path from SQUISH.CFG!!!",
-    "",
-};
-
-inline Lines AddedPathWarning(const std::string& path) {
-  return {"",
-          "Path     " + path,
-          "",
-          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
-          ";added the path from SQUISH. Please check!",
-          ""};
 }
 
 // Lines joined with CR LF, each one ended.

@@ -5,9 +5,7 @@
 // night's output must be the control file with only the mode's own edits:
 // every other line kept, in its order, and every warning group written
 // counted once.
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "synchroniser/fake_board.h"
 #include "synchroniser/rewrite_fixture.h"
 #include "synchroniser/rewrite_scan.h"
+#include "tests/e2e/e2e.h"
 
 namespace {
 
@@ -212,11 +211,7 @@ TEST_P(RewriteRerunTest, TheSecondNightChangesNothing) {
 }
 
 std::string ExampleFile(const std::string& name) {
-  std::ifstream in(std::string(SOURCE_DIR) + "/examples/board/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadFileBytes(std::string(SOURCE_DIR) + "/examples/board/" + name);
 }
 
 TEST(RewriteRerunExampleTest, TheSecondNightChangesNothingOnTheExampleBoard) {

@@ -4,35 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/expected_warnings.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-const Lines kDescWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
-    ";be incorrect. Tarnvel may not correctly process this area as a result!",
-    ";Please fix this! (SEE DOCUMENTATION)",
-    "",
-};
-
-const Lines kAlignWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
-    ";incorrect. Tarnvel cannot correctly process this area as a result!",
-    ";Please fix this!",
-    "",
-};
-
-Lines AddedPath(const std::string& path) {
-  return {"",
-          "Path     " + path,
-          "",
-          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
-          ";added the path from SQUISH. Please check!",
-          ""};
-}
 
 Lines SplitDosLines(const std::string& text) {
   Lines lines;
@@ -174,11 +150,11 @@ TEST_F(ExampleBoardTest, AlignGivesEveryAreaTheSquishPath) {
     expected.AfterBlock(untagged, kAlignWarning);
   expected.ReplaceLine("MsgArea HAM_DOT_RADIO", "        Path             /var/spool/fido/msg/ham",
                        {"        Path             /var/spool/fido/msg/hamradio"});
-  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea COOKING", AddedPathWarning("/var/spool/fido/msg/cooking"));
   // PHOTO's path differs from SQUISH.CFG's only in case: it stays. TRAVEL
   // ends the file without an end line, so the path goes before its last
   // line, and keeps the case SQUISH.CFG gives it.
-  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPathWarning("/var/spool/fido/msg/Travel"));
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
 }
 
@@ -194,8 +170,8 @@ TEST_F(ExampleBoardTest, KillRemovesEchoAreasSquishNoLongerCarries) {
   expected.RemoveBlock("MsgArea KNITTING");
   // GARDENING stays: the comment on its Tag line is no part of the tag.
   expected.RemoveBlock("MsgArea OLD_DOT_AREA");
-  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
-  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  expected.BeforeLastRow("MsgArea COOKING", AddedPathWarning("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPathWarning("/var/spool/fido/msg/Travel"));
   // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS stay as netmail or
   // local areas, and WEATHER because it has no tag that SQUISH.CFG could
   // lack.
