@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 #include "synchroniser/console.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/squish_config.h"
 
 namespace {
 
@@ -169,9 +170,13 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   }
   screen.NewLine();
 
+  // SQUISH.CFG is read here, with the files it includes and its AREAS.BBS
+  // files: all of them must be known before the output is created.
   if (state.Mode != RunMode::Desc) {
     state.SquishCfgPath = BarePath(squish);
-    ProveReadable(run, state.SquishCfgPath);
+    SquishConfig config = ReadSquishConfig(run, state.SquishCfgPath);
+    run.inputs.insert(run.inputs.end(), config.files.begin(), config.files.end());
+    run.squish_work_lines = std::move(config.work_lines);
   }
 
   state.OutputPath = output ? BarePath(output)

@@ -161,6 +161,11 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   screen.MoveTo(1, 9);
   screen.WriteLine("Processing files, please wait. Press ESC to abort");
 
+  // The output's lines end as the control file's first line does, so that
+  // it compares line by line with the file it copies or is appended to.
+  std::string_view line_end = run.control_file.FirstLineEnd();
+  run.output_file.SetLineEnd(line_end.empty() ? kDosLineEnd : line_end);
+
   // A directory of the run's own inside the work directory proves that it
   // takes new files, and keeps the work files apart from other users' and
   // other runs'.
@@ -169,16 +174,20 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   run.work_dir = platform.files.MakeWorkDirectory(state.WorkDir, "tarnvel.", &failure);
   if (!run.work_dir) ReportFileErrorAndStop(run, failure.dos_code, state.WorkDir);
 
-  if (SquishWorkFileInUse(state)) ExtractEchoAreaLines(run, state.SquishCfgPath, kSquishWorkName);
+  if (SquishWorkFileInUse(state)) ExtractSquishEntries(run, kSquishWorkName);
   if (SqaFixWorkFileInUse(state)) ExtractEchoAreaLines(run, state.SqaFixCfgPath, kSqaFixWorkName);
   if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
 
+  // Everything before and after the mode's loop is shown as it is written;
+  // the loop's frames are paced.
+  screen.PaceFrames(true);
   switch (state.Mode) {
     case RunMode::Add: ScanSquishAreas(run); break;
     case RunMode::Align: AlignPaths(run); break;
     case RunMode::Desc: UpdateDescriptions(run); break;
     case RunMode::Kill: KillAreas(run); break;
   }
+  screen.PaceFrames(false);
 
   screen.SetFullWindow();
   ShowBanner(screen);

@@ -73,9 +73,12 @@ struct Run {
   // The file the output name led to when it was opened: only that file, and
   // only a regular one, may be erased again.
   std::optional<FileIdentity> output_identity;
-  // Every file named on the command line as an input (and every file they
-  // bring in): the output may be none of them.
+  // Every file named on the command line as an input, and every file
+  // SQUISH.CFG brings in: the output may be none of them.
   std::vector<std::string> inputs;
+  // The Squish work file's lines, read with SQUISH.CFG on the command line
+  // and held until the extraction writes them.
+  std::string squish_work_lines;
   TextReader squish_work_file;
   std::string squish_line;  // the entry last read from it
 

@@ -47,44 +47,39 @@ TEST(AttackTest, AWorkDirectorySwappedForALinkTouchesNothingOutsideIt) {
   ScratchDir elsewhere;
   elsewhere.Write("victim", Dos("EchoArea SECRET /very/secret -$\n"));
   const std::string victim = elsewhere / "victim";
-  for (bool with_sqafix : {false, true}) {
-    SCOPED_TRACE(with_sqafix ? "with SQAFIX.CFG" : "without SQAFIX.CFG");
-    BoardRun run;
-    ShareWithEveryone(run.temp);
-    run.board.Write("MSGAREA.CTL", kControl);
-    run.board.Write("SQAFIX.CFG", Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
-    PacedSquish squish(run.board / "SQUISH.CFG");
-    InputGuard victim_guard(elsewhere.path());
-    std::vector<std::string> arguments = {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-ONEW.CTL"};
-    if (with_sqafix) arguments.push_back("-RSQAFIX.CFG");
-    Started started = Start(run, arguments, false);
-    squish.Send(kSquish);
-    std::string dir = WaitForWorkFile(run.temp);
-    ASSERT_NE(dir, "") << "the run never made its work file";
-    ASSERT_TRUE(squish.WaitUntilRead());
-    // The moves another user of TEMP can make.
-    ASSERT_EQ(rename((run.temp / dir).c_str(), (run.temp / "moved").c_str()), 0);
-    run.temp.MakeDirectory("trap");
-    for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
-      ASSERT_EQ(symlink(victim.c_str(), (run.temp / ("trap/" + name)).c_str()), 0);
-    ASSERT_EQ(symlink("trap", (run.temp / dir).c_str()), 0);
-    squish.End();
-    int wstatus = WaitForEnd(started);
+  BoardRun run;
+  ShareWithEveryone(run.temp);
+  run.board.Write("MSGAREA.CTL", kControl);
+  run.board.Write("SQUISH.CFG", kSquish);
+  PacedInput sqafix(run.board / "SQAFIX.CFG");
+  InputGuard victim_guard(elsewhere.path());
+  Started started = Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-ONEW.CTL"}, false);
+  sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
+  std::string dir = WaitForWorkFile(run.temp);
+  ASSERT_NE(dir, "") << "the run never made its work file";
+  ASSERT_TRUE(sqafix.WaitUntilRead());
+  // The moves another user of TEMP can make.
+  ASSERT_EQ(rename((run.temp / dir).c_str(), (run.temp / "moved").c_str()), 0);
+  run.temp.MakeDirectory("trap");
+  for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
+    ASSERT_EQ(symlink(victim.c_str(), (run.temp / ("trap/" + name)).c_str()), 0);
+  ASSERT_EQ(symlink("trap", (run.temp / dir).c_str()), 0);
+  sqafix.End();
+  int wstatus = WaitForEnd(started);
 
-    victim_guard.ExpectUnchanged();
-    EXPECT_FALSE(Contains(run.board.Read("NEW.CTL"), "SECRET")) << "the run read the victim";
-    // The run ends with the fatal report, not a summary.
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_NE(WEXITSTATUS(wstatus), 0) << started.screen;
-    EXPECT_TRUE(Contains(started.screen, "Fatal I/O error ")) << started.screen;
-    EXPECT_FALSE(Contains(started.screen, "Tarnvel added")) << started.screen;
-    // The attacker's files are left as they were; the run's own directory,
-    // where the attacker put it, is empty.
-    EXPECT_TRUE(IsSymbolicLink(run.temp / dir));
-    for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
-      EXPECT_TRUE(IsSymbolicLink(run.temp / ("trap/" + name)));
-    EXPECT_TRUE(run.temp.List("moved").empty());
-  }
+  victim_guard.ExpectUnchanged();
+  EXPECT_FALSE(Contains(run.board.Read("NEW.CTL"), "SECRET")) << "the run read the victim";
+  // The run ends with the fatal report, not a summary.
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_NE(WEXITSTATUS(wstatus), 0) << started.screen;
+  EXPECT_TRUE(Contains(started.screen, "Fatal I/O error ")) << started.screen;
+  EXPECT_FALSE(Contains(started.screen, "Tarnvel added")) << started.screen;
+  // The attacker's files are left as they were; the run's own directory,
+  // where the attacker put it, is empty.
+  EXPECT_TRUE(IsSymbolicLink(run.temp / dir));
+  for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
+    EXPECT_TRUE(IsSymbolicLink(run.temp / ("trap/" + name)));
+  EXPECT_TRUE(run.temp.List("moved").empty());
 }
 
 // Flips a name between a link to an input (symbolic or hard) and a plain
@@ -340,11 +335,13 @@ TEST(AttackTest, CtrlZStopsTheRunWhichGivesTheTerminalBackAndGoesOnAfterwards) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see a process stop";
   BoardRun run;
   run.board.Write("MSGAREA.CTL", kControl);
-  PacedSquish squish(run.board / "SQUISH.CFG");
-  ForegroundRun fg = StartInTheForeground(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-ONEW.CTL"});
-  squish.Send(Dos("EchoArea FOO /msg/foo -$\n"));
+  run.board.Write("SQUISH.CFG", kSquish);
+  PacedInput sqafix(run.board / "SQAFIX.CFG");
+  ForegroundRun fg =
+      StartInTheForeground(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-ONEW.CTL"});
+  sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
   ASSERT_NE(WaitForWorkFile(run.temp), "");
-  ASSERT_TRUE(squish.WaitUntilRead());
+  ASSERT_TRUE(sqafix.WaitUntilRead());
   ASSERT_TRUE(WaitForState(fg.run, 'S', fg.started)) << "the run does not wait for its input";
 
   // The suspend key, as typed.
@@ -366,8 +363,8 @@ TEST(AttackTest, CtrlZStopsTheRunWhichGivesTheTerminalBackAndGoesOnAfterwards) {
   struct termios mode;
   ASSERT_EQ(tcgetattr(fg.started.terminal_slave, &mode), 0);
   EXPECT_FALSE(mode.c_lflag & ICANON) << "the run reads keys one by one again";
-  squish.Send(Dos("EchoArea BAR /msg/bar -$\n"));
-  squish.End();
+  sqafix.Send(Dos("EchoArea BAR /msg/bar \"Bar talk\"\n"));
+  sqafix.End();
   int wstatus = WaitForEnd(fg.started);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 0);
@@ -476,12 +473,14 @@ TEST(AttackTest, AnOutputGoneOrReplacedByTheEndIsAFatalError) {
     SCOPED_TRACE(replaced ? "another file put in its place" : "its directory removed");
     BoardRun run;
     run.board.Write("MSGAREA.CTL", kControl);
+    run.board.Write("SQUISH.CFG", kSquish);
     run.board.MakeDirectory("out");
-    PacedSquish squish(run.board / "SQUISH.CFG");
-    Started started = Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-Oout/NEW.CTL"}, false);
-    squish.Send(kSquish);
+    PacedInput sqafix(run.board / "SQAFIX.CFG");
+    Started started =
+        Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-Oout/NEW.CTL"}, false);
+    sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
     ASSERT_NE(WaitForWorkFile(run.temp), "");
-    ASSERT_TRUE(squish.WaitUntilRead());
+    ASSERT_TRUE(sqafix.WaitUntilRead());
     ASSERT_TRUE(run.board.Exists("out/NEW.CTL"));
     if (replaced) {
       run.board.Write("other", "someone else's\r\n");
@@ -490,7 +489,7 @@ TEST(AttackTest, AnOutputGoneOrReplacedByTheEndIsAFatalError) {
       ASSERT_EQ(unlink((run.board / "out/NEW.CTL").c_str()), 0);
       ASSERT_EQ(rmdir((run.board / "out").c_str()), 0);
     }
-    squish.End();
+    sqafix.End();
     int wstatus = WaitForEnd(started);
     ASSERT_TRUE(WIFEXITED(wstatus));
     EXPECT_NE(WEXITSTATUS(wstatus), 0) << started.screen;

@@ -244,16 +244,16 @@ std::string Dos(const std::string& text) {
   return out;
 }
 
-PacedSquish::PacedSquish(const std::string& path) {
+PacedInput::PacedInput(const std::string& path) {
   EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
   fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);  // the run must see its end
 }
 
-void PacedSquish::Send(const std::string& lines) {
+void PacedInput::Send(const std::string& lines) {
   EXPECT_EQ(write(fd_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
 }
 
-bool PacedSquish::WaitUntilRead() {
+bool PacedInput::WaitUntilRead() {
   for (int i = 0; i < 5000; ++i) {
     int unread = 0;
     if (ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0) return true;
@@ -262,7 +262,7 @@ bool PacedSquish::WaitUntilRead() {
   return false;
 }
 
-void PacedSquish::End() {
+void PacedInput::End() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }
@@ -271,7 +271,7 @@ std::string WaitForWorkFile(const ScratchDir& temp) {
   for (int i = 0; i < 5000; ++i) {
     for (const std::string& dir : temp.List())
       for (const std::string& file : temp.List(dir))
-        if (file == kSquishWorkName) return dir;
+        if (file == kSqaFixWorkName) return dir;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return "";

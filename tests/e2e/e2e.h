@@ -89,26 +89,28 @@ class BoardRun {
                         const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
 };
 
-// A FIFO stands in for SQUISH.CFG, so that the run waits inside the
-// extraction of its work file for as long as the test likes. The test holds
+// A FIFO stands in for SQAFIX.CFG, so that the run waits inside the
+// extraction of its work files for as long as the test likes (SQUISH.CFG is
+// read whole on the command line, before the output exists). The test holds
 // it open for reading and writing both: the run's opens never wait, and no
 // write of the test's meets a FIFO without a reader.
-class PacedSquish {
+class PacedInput {
  public:
-  explicit PacedSquish(const std::string& path);
+  explicit PacedInput(const std::string& path);
   void Send(const std::string& lines);
   // Waits until the run has read all that was sent (so it holds the FIFO
   // open); false if it never does.
   bool WaitUntilRead();
   void End();
-  ~PacedSquish() { End(); }
+  ~PacedInput() { End(); }
 
  private:
   int fd_ = -1;
 };
 
-// Waits until a run has made its work directory and work file in `temp`;
-// the directory's name when it has.
+// Waits until a run has made its work directory and its SqaFix work file,
+// the one that it makes from the paced input, in `temp`; the directory's
+// name when it has.
 std::string WaitForWorkFile(const ScratchDir& temp);
 
 struct Started {

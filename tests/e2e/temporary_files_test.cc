@@ -133,13 +133,13 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
     SCOPED_TRACE(c.name);
     BoardRun run;
     run.board.Write("MSGAREA.CTL", Dos("MsgArea FOO\n  Tag foo\nEnd MsgArea\n"));
-    run.board.Write("SQAFIX.CFG", Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
-    PacedSquish squish(run.board / "SQUISH.CFG");
+    run.board.Write("SQUISH.CFG", Dos("EchoArea FOO /msg/foo -$\n"));
+    PacedInput sqafix(run.board / "SQAFIX.CFG");
     InputGuard guard(run.board.path());
     // The first line waits in the FIFO before the run starts.
     Started started =
         Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-ONEW.CTL"}, c.on_terminal);
-    squish.Send(Dos("EchoArea FOO /msg/foo -$\n"));
+    sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
     ASSERT_NE(WaitForWorkFile(run.temp), "") << "the run never made its work file";
     EXPECT_TRUE(run.board.Exists("NEW.CTL")) << "the output is made before the work files";
     if (c.signal != 0) kill(started.pid, c.signal);
@@ -148,9 +148,9 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
                 static_cast<ssize_t>(c.keys.size()));
       // Ctrl-C acts at once; ESC is seen when the next line comes.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (c.keys == "\x1b") squish.Send(Dos("EchoArea BAR /msg/bar -$\n"));
+      if (c.keys == "\x1b") sqafix.Send(Dos("EchoArea BAR /msg/bar \"Bar talk\"\n"));
     }
-    squish.End();
+    sqafix.End();
     int wstatus = WaitForEnd(started);
     if (c.signal != 0 || c.keys == "\x03") {
       ASSERT_TRUE(WIFSIGNALED(wstatus)) << "status " << wstatus;
@@ -163,7 +163,7 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
     EXPECT_TRUE(run.temp.List().empty()) << "the run left something in TEMP";
     EXPECT_FALSE(run.board.Exists("NEW.CTL")) << "an interrupted run keeps no output";
     // The test's own writes to the FIFO change its times.
-    guard.ExpectUnchanged({"NEW.CTL", "SQUISH.CFG"});
+    guard.ExpectUnchanged({"NEW.CTL", "SQAFIX.CFG"});
     if (c.on_terminal) ExpectSaneTerminal(started);
     CloseTerminal(started);
   }
