@@ -14,6 +14,14 @@ namespace {
 
 constexpr int kAccessDenied = 5;
 
+// A directory held only to work inside it: where the host allows, a handle
+// that needs no permission to read the directory's list.
+#ifdef O_PATH
+constexpr int kHeldDirectory = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kHeldDirectory = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 void Fail(FileFailure* failure, int error, const std::string& path) {
   if (failure != nullptr) *failure = FileFailure{error, DosErrorCode(error, path)};
 }
@@ -275,7 +283,7 @@ bool PosixFileSystem::Erase(const std::string& path, const FileIdentity& identit
   // The name is looked at and erased in one directory held between the two,
   // so that no rename of a directory on the way makes it another name.
   auto [dir, name] = SplitPath(path);
-  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir_fd = ::open(dir.c_str(), kHeldDirectory);
   if (dir_fd < 0) {
     Fail(failure, errno, path);
     return false;
@@ -300,7 +308,7 @@ std::unique_ptr<WorkDirectory> PosixFileSystem::MakeWorkDirectory(const std::str
   // The would-be entry names the failure, so that a missing parent reads
   // "path not found".
   const std::string entry = parent + prefix;
-  int parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int parent_fd = ::open(parent.c_str(), kHeldDirectory);
   if (parent_fd < 0) {
     Fail(failure, errno, entry);
     return nullptr;
