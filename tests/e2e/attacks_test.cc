@@ -265,6 +265,30 @@ TEST(AttackTest, AnOutputNamedByALinkIsRefusedAndTheLinkAndItsTargetStay) {
   EXPECT_TRUE(IsSymbolicLink(run.board / "null.lnk"));
 }
 
+TEST(AttackTest, ALogNamedByALinkToAFileIsRefusedAndTheFileStays) {
+  ScratchDir dir, elsewhere;
+  elsewhere.Write("victim", "precious\r\n");
+  dir.Write("list.txt", Dos("FIDO.SYSOP          Sysops\n"));
+  dir.Write("NACONV.CFG", Dos("AREATAG 1:20\nDESC 21:END\nSOURCEFILE list.txt\nOUTPUTFILE out.na\n"));
+  ASSERT_EQ(symlink((elsewhere / "victim").c_str(), (dir / "NACONV.DAT").c_str()), 0);
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.environment = {{"PATH", "/usr/bin:/bin"}};
+  ProgramResult result = RunProgram(NaconvBinary(), {"NACONV.CFG"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(Contains(result.output, "\nError initialising NACONV.DAT!\n\nError accessing : "
+                                      "NACONV.DAT\n\nReason : Access denied\n"))
+      << result.output;
+  EXPECT_EQ(elsewhere.Read("victim"), "precious\r\n");
+  EXPECT_TRUE(IsSymbolicLink(dir / "NACONV.DAT"));
+  // A link to a device, to keep no log, stays what it was.
+  ASSERT_EQ(unlink((dir / "NACONV.DAT").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir / "NACONV.DAT").c_str()), 0);
+  result = RunProgram(NaconvBinary(), {"NACONV.CFG"}, options);
+  EXPECT_TRUE(Contains(result.output, "NACONV run completed!")) << result.output;
+  EXPECT_TRUE(IsSymbolicLink(dir / "NACONV.DAT"));
+}
+
 // The run in a session of its own on a terminal, in a process group that
 // the terminal has in the foreground and whose parent is in the same
 // session (so that a stop signal stops it, as under a shell). `pid` is that
