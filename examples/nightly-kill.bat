@@ -77,9 +77,10 @@ rem The newest backups and logs stay (the backups keep the date of the file
 rem they copied, so the newest version comes first).
 set BACKUPS="%BACKUPDIR%\MSGAREA_*.CTL"
 set LOGS="%LOGDIR%\KILL_*.LOG"
-for /f "skip=%KEEP% delims=" %%F in ('dir /b /a-d /o-d %BACKUPS%') do ^
+for /f "skip=%KEEP% delims=" %%F in ('dir /b /a-d /o-d %BACKUPS% 2^>NUL') do ^
   del "%BACKUPDIR%\%%F"
-for /f "skip=%KEEP_LOGS% delims=" %%F in ('dir /b /a-d /o-d %LOGS%') do ^
+set K=%KEEP_LOGS%
+for /f "skip=%K% delims=" %%F in ('dir /b /a-d /o-d %LOGS% 2^>NUL') do ^
   del "%LOGDIR%\%%F"
 
 if not defined COMPILE goto done
