@@ -32,6 +32,13 @@ void UpperAsciiInPlace(std::string& text) {
   for (; i < n; ++i) p[i] = UpperAscii(p[i]);
 }
 
+std::string_view NextWord(std::string_view text, size_t& position) {
+  while (position < text.size() && IsSpaceOrTab(text[position])) ++position;
+  size_t start = position;
+  while (position < text.size() && !IsSpaceOrTab(text[position])) ++position;
+  return text.substr(start, position - start);
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return std::string_view();

@@ -27,4 +27,14 @@ TEST(TextTest, TrimBlanksRemovesSpacesOnlyAndCutForDisplayTakesAPrefix) {
   EXPECT_EQ(CutForDisplay(std::string(100, 'x'), 64), std::string(64, 'x'));
 }
 
+TEST(TextTest, NextWordSkipsBlanksAndTabsAndStopsAtTheEnd) {
+  const std::string_view text = " \tone\t two  three";
+  size_t position = 0;
+  for (std::string_view word : {"one", "two", "three", "", ""})
+    EXPECT_EQ(NextWord(text, position), word);
+  EXPECT_EQ(position, text.size());
+  position = 0;
+  EXPECT_EQ(NextWord("   ", position), "");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "synchroniser/desc_mode.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/text.h"
@@ -81,17 +82,19 @@ void EndDescBlock(Run& run, AreaBlock& block) {
   if (block.DescRow == kNoRow) AddDescRow(run, block);
   std::string& desc_row = run.BlockLines[block.DescRow];
   desc_row.resize(std::min(desc_row.size(), block.CutColumn));
+  // The keyword and its separator, without the indentation, for the SqaFix
+  // comment row. Taken before the row is cut to its length: an indentation
+  // that deep would leave no keyword to take.
+  std::string keyword;
+  if (in_echo_list && in_sqafix)
+    keyword = desc_row.substr(std::min(desc_row.find_first_not_of(" \t"), desc_row.size()));
   desc_row += in_echo_list ? area.Description : area.SqaFixDescription;
   desc_row = CutToBuiltRowLength(std::move(desc_row));
   ++run.state.AreasChanged;
 
   if (in_echo_list && in_sqafix) {
-    // The keyword and its separator, without the indentation.
-    size_t keyword = desc_row.find_first_of("Dd");
-    size_t end = std::min(block.CutColumn, desc_row.size());
-    std::string comment = ";SqaFix " + desc_row.substr(keyword, end - keyword) +
-                          area.SqaFixDescription;
-    InsertRow(run, block, block.DescRow + 1) = CutToBuiltRowLength(std::move(comment));
+    InsertRow(run, block, block.DescRow + 1) =
+        CutToBuiltRowLength(";SqaFix " + keyword + area.SqaFixDescription);
   }
   EmitRows(run, block, 0, block.RowCount);
 }

@@ -118,6 +118,33 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
       {"a file that ends inside the block",
        {"MsgArea F", "  Tag FOO.BAR", "  Desc old"},
        {"MsgArea F", "  Tag FOO.BAR", "  Desc  New text"}, 1, 0},
+      {"a comment after the tag is no part of it",
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc  New text", "End MsgArea"}, 1, 0},
+  });
+}
+
+// The rewritten Desc row is cut to 100 characters, which an indentation of
+// 100 or more fills; the comment row still gets the keyword and separator.
+TEST_F(DescModeTest, TheSqaFixCommentRowHoldsWithAnyIndentation) {
+  const std::string blanks(100, ' ');
+  const std::string tabs(120, '\t');
+  Check({
+      {"a Desc line indented 100 blanks",
+       {"MsgArea B", blanks + "Desc   Old", "   Tag both", "End MsgArea"},
+       {"MsgArea B", blanks, ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"}, 1, 0},
+      {"a Desc line indented 120 tabs",
+       {"MsgArea B", tabs + "Desc\tOld", "   Tag both", "End MsgArea"},
+       {"MsgArea B", tabs.substr(0, 100), ";SqaFix Desc\tSqa text", "   Tag both", "End MsgArea"},
+       1, 0},
+      {"the cut falls inside the separator, which the comment row keeps",
+       {"MsgArea B", std::string(94, ' ') + "Desc   Old", "   Tag both", "End MsgArea"},
+       {"MsgArea B", std::string(94, ' ') + "Desc  ", ";SqaFix Desc   Sqa text", "   Tag both",
+        "End MsgArea"},
+       1, 0},
+      {"no Desc line, and a Tag line indented 100 blanks",
+       {"MsgArea B", blanks + "Tag both", "End MsgArea"},
+       {"MsgArea B", blanks + "Tag both", blanks, ";SqaFix Desc Sqa text", "End MsgArea"}, 1, 0},
   });
 }
 
@@ -132,10 +159,9 @@ TEST_F(DescModeTest, BlocksWithoutADescriptionAreCopiedAndWarnedAbout) {
       {"a SqaFix line without quotes gives no description",
        {"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"},
        Join({"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
-      {"a tag with a comment after it is another tag",
-       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
-       Join({"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"}, kWarning), 0,
-       1},
+      {"a Tag line with only a comment after the keyword",
+       {"MsgArea X", "   Tag ; foo.bar", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Tag ; foo.bar", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
   });
 }
 

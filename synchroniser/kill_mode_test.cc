@@ -56,13 +56,15 @@ TEST(KillModeTest, BlocksOfAreasSquishDoesNotCarryAreRemoved) {
       {"a found block is copied even when its path differs",
        {"MsgArea K", "  Path /other/place", "  Tag kept", "End MsgArea"},
        {"MsgArea K", "  Path /other/place", "  Tag kept", "End MsgArea"}, 0, 0},
+      {"a comment after the tag is no part of it",
+       {"MsgArea K", "  Path /msg/Kept", "  Tag kept   ; joined in 1994", "End MsgArea"},
+       {"MsgArea K", "  Path /msg/Kept", "  Tag kept   ; joined in 1994", "End MsgArea"}, 0,
+       0},
       {"a block that is not found leaves no trace",
        Join(Join({"; head", ""}, Gone("   Style Squish Echo")), {"", "; tail"}),
        {"; head", "", "", "; tail"}, 1, 0},
       {"three removed blocks",
        Join(Join(Join(Gone(""), {"between"}), Gone("x")), Gone("y")), {"between"}, 3, 0},
-      {"a block without a Tag line",
-       {"MsgArea NOTAG", "  Path /msg/notag", "End MsgArea", "after"}, {"after"}, 1, 0},
       {"a removed block at the end of the file",
        {"before", "MsgArea GONE", "  Tag gone", "  Path /p"}, {"before"}, 1, 0},
       {"a Style line commented out as a whole protects nothing",
@@ -90,6 +92,21 @@ TEST(KillModeTest, NetmailAndLocalAreasAreKept) {
     cases.push_back({line.c_str(), block, block, 0, 0});
   }
   Check(cases);
+}
+
+TEST(KillModeTest, BlocksWithoutATagAreKept) {
+  Check({
+      {"no Tag line",
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Style Pub Squish", "End MsgArea", "after"},
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Style Pub Squish", "End MsgArea", "after"}, 0,
+       0},
+      {"a Tag line that names nothing",
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Tag   ; to come", "End MsgArea"},
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Tag   ; to come", "End MsgArea"}, 0, 0},
+      {"no Tag line and no Path line: the no-path warning",
+       {"MsgArea NEW", "  Desc Not set up yet", "End MsgArea"},
+       Join(Join({"MsgArea NEW", "  Desc Not set up yet"}, kNoPath), {"End MsgArea"}), 1, 1},
+  });
 }
 
 TEST(KillModeTest, KeptBlocksWithoutAPathGetThePathGroup) {

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "synchroniser/area_scanner.h"
+#include "synchroniser/existing_area.h"
 #include "synchroniser/run_state.h"
 
 namespace {
@@ -24,7 +25,7 @@ void NoteTagLine(AreaBlock& block, size_t row, const TestCopy& line) {
   size_t tag = CarriesKeyword(line, "TAG");
   if (tag == std::string_view::npos) return;
   if (block.TagRow == kNoRow) block.TagRow = row;
-  AppendNonBlanks(block.Tag, line.text.substr(tag + 3));
+  AppendNonBlanks(block.Tag, TagText(line.text.substr(tag + 3)));
 }
 
 // Gathers the block that `line` opens, up to its end line or the end of the
@@ -143,6 +144,8 @@ void RunRewriteScan(Run& run, const RewriteMode& mode) {
       continue;
     }
     CollectBlock(run, mode, block, line, test_copy);
+    // The block goes to the screen whole, with whatever the mode adds.
+    ScreenGroup whole_block(run.platform.screen);
     mode.EndBlock(run, block);
   }
 }

@@ -23,8 +23,8 @@ inline constexpr size_t kNoRow = static_cast<size_t>(-1);
 // line).
 struct AreaBlock {
   size_t RowCount = 0;
-  // Every non-blank character after the keyword of the Tag lines, upper
-  // case, at most 255 characters.
+  // Every non-blank character after the keyword of the Tag lines up to a
+  // comment, upper case, at most 255 characters.
   std::string Tag;
   size_t TagRow = kNoRow;  // the first Tag line
   // Update-Description mode.
