@@ -46,4 +46,9 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin + 1);
 }
 
+std::string_view WithoutLeadingBlanksAndTabs(std::string_view text) {
+  size_t begin = text.find_first_not_of(" \t");
+  return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
+
 std::string Decimal(int64_t value) { return std::to_string(value); }

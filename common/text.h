@@ -27,4 +27,7 @@ std::string_view NextWord(std::string_view text, size_t& position);
 // The text without the spaces (not tabs) at both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// The text from its first character that is neither a space nor a tab.
+std::string_view WithoutLeadingBlanksAndTabs(std::string_view text);
+
 std::string Decimal(int64_t value);

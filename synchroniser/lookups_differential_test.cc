@@ -3,47 +3,14 @@
 // with keys typed during the run and ESC among them: the output file, the
 // screen, the exit status and the polls of the keyboard must be the same.
 #include <map>
-#include <random>
 
 #include <gtest/gtest.h>
 
-#include "bench/board_generator.h"
+#include "synchroniser/differential_boards.h"
 #include "synchroniser/fake_board.h"
 #include "tests/reference/lookup_kinds.h"
 
 namespace {
-
-// A few random edits of the kinds hand-edited files have.
-std::string Mutate(std::string text, std::mt19937_64& random) {
-  if (text.empty()) return text;
-  int edits = std::uniform_int_distribution<int>(0, 12)(random);
-  for (int e = 0; e < edits; ++e) {
-    size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(random);
-    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
-      case 0: text.insert(at, " "); break;
-      case 1: text.insert(at, "\t"); break;
-      case 2: text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at]))); break;
-      case 3: text[at] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at]))); break;
-      case 4: {  // a line twice
-        size_t begin = text.rfind('\n', at);
-        begin = begin == std::string::npos ? 0 : begin + 1;
-        size_t end = text.find('\n', at);
-        if (end != std::string::npos) text.insert(begin, text.substr(begin, end - begin + 1));
-        break;
-      }
-      case 5: {  // a line gone
-        size_t begin = text.rfind('\n', at);
-        begin = begin == std::string::npos ? 0 : begin + 1;
-        size_t end = text.find('\n', at);
-        if (end != std::string::npos) text.erase(begin, end - begin + 1);
-        break;
-      }
-      case 6: text.insert(at, "\r"); break;
-      case 7: text.insert(at, "Tag "); break;
-    }
-  }
-  return text;
-}
 
 struct RunOutcome {
   int status = 0;
@@ -60,12 +27,8 @@ RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string
                       const Keys& keys, LookupKind kind) {
   FakeBoard fake;
   for (const auto& [poll, key] : keys) fake.keyboard.KeyAtPoll(poll, key);
-  fake.files.AddFile("SQUISH.CFG", board.squish_cfg);
   fake.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
-  fake.files.AddFile("SQAFIX.CFG", board.sqafix_cfg);
-  for (const auto& [name, bytes] : board.squish_parts) fake.files.AddFile(name, bytes);
-  for (size_t i = 0; i < board.echo_lists.size(); ++i)
-    fake.files.AddFile("LIST" + std::to_string(i + 1) + ".NA", board.echo_lists[i]);
+  for (const auto& [name, bytes] : BoardInputsButControlFile(board)) fake.files.AddFile(name, bytes);
   std::unique_ptr<AreaLookups> lookups = MakeLookups(kind);
   RunOutcome outcome;
   outcome.status = RunTarnvel(fake.platform, arguments, *lookups);
@@ -90,12 +53,9 @@ int64_t CompareRuns(const GeneratedBoard& board, const std::vector<std::string>&
   return reference.polls;
 }
 
-// Boards by the chunk, so that the chunks can run side by side.
-constexpr uint64_t kBoardsPerChunk = 30;
-
 class LookupsDifferentialTest : public testing::TestWithParam<uint64_t> {};
 
-INSTANTIATE_TEST_SUITE_P(Chunks, LookupsDifferentialTest, testing::Range<uint64_t>(0, 8));
+INSTANTIATE_TEST_SUITE_P(Chunks, LookupsDifferentialTest, testing::Range<uint64_t>(0, kBoardChunks));
 
 TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
   int compared = 0;
@@ -103,26 +63,13 @@ TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
   int split_compared = 0;
   int split_with_output = 0;
   int aborted = 0;
-  uint64_t first = GetParam() * kBoardsPerChunk + 1;
+  uint64_t first = FirstSeedOfChunk(GetParam());
   for (uint64_t seed = first; seed < first + kBoardsPerChunk; ++seed) {
-    std::mt19937_64 random(seed * 7919);
-    BoardShape shape;
-    shape.seed = seed;
-    shape.areas = std::uniform_int_distribution<int>(20, 260)(random);
-    shape.echo_lists = static_cast<int>(seed % 4) + 1;
-    shape.hostile = seed % 2 == 0;
-    shape.split_config = seed % 4 >= 2;
-    GeneratedBoard board = GenerateBoard(shape);
-    if (seed % 3 == 0) {
-      board.squish_cfg = Mutate(board.squish_cfg, random);
-      board.msgarea_ctl = Mutate(board.msgarea_ctl, random);
-      board.sqafix_cfg = Mutate(board.sqafix_cfg, random);
-      for (auto& [name, bytes] : board.squish_parts) bytes = Mutate(bytes, random);
-      for (std::string& list : board.echo_lists) list = Mutate(list, random);
-    }
-    std::vector<std::string> lists;
-    for (size_t i = 0; i < board.echo_lists.size(); ++i)
-      lists.push_back("-BLIST" + std::to_string(i + 1) + ".NA");
+    DifferentialBoard generated = MakeDifferentialBoard(seed);
+    const BoardShape& shape = generated.shape;
+    const GeneratedBoard& board = generated.files;
+    const std::vector<std::string>& lists = generated.list_options;
+    std::mt19937_64& random = generated.random;
 
     const std::vector<std::vector<std::string>> option_sets = {
         {},

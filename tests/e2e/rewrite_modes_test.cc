@@ -4,35 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/expected_warnings.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-const Lines kDescWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
-    ";be incorrect. Tarnvel may not correctly process this area as a result!",
-    ";Please fix this! (SEE DOCUMENTATION)",
-    "",
-};
-
-const Lines kAlignWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
-    ";incorrect. Tarnvel cannot correctly process this area as a result!",
-    ";Please fix this!",
-    "",
-};
-
-Lines AddedPath(const std::string& path) {
-  return {"",
-          "Path     " + path,
-          "",
-          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
-          ";added the path from SQUISH. Please check!",
-          ""};
-}
 
 Lines SplitDosLines(const std::string& text) {
   Lines lines;
@@ -174,11 +150,11 @@ TEST_F(ExampleBoardTest, AlignGivesEveryAreaTheSquishPath) {
     expected.AfterBlock(untagged, kAlignWarning);
   expected.ReplaceLine("MsgArea HAM_DOT_RADIO", "        Path             /var/spool/fido/msg/ham",
                        {"        Path             /var/spool/fido/msg/hamradio"});
-  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea COOKING", AddedPathWarning("/var/spool/fido/msg/cooking"));
   // PHOTO's path differs from SQUISH.CFG's only in case: it stays. TRAVEL
   // ends the file without an end line, so the path goes before its last
   // line, and keeps the case SQUISH.CFG gives it.
-  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPathWarning("/var/spool/fido/msg/Travel"));
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
 }
 
@@ -194,8 +170,8 @@ TEST_F(ExampleBoardTest, KillRemovesEchoAreasSquishNoLongerCarries) {
   expected.RemoveBlock("MsgArea KNITTING");
   // GARDENING stays: the comment on its Tag line is no part of the tag.
   expected.RemoveBlock("MsgArea OLD_DOT_AREA");
-  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
-  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  expected.BeforeLastRow("MsgArea COOKING", AddedPathWarning("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPathWarning("/var/spool/fido/msg/Travel"));
   // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS stay as netmail or
   // local areas, and WEATHER because it has no tag that SQUISH.CFG could
   // lack.
@@ -228,6 +204,114 @@ TEST_F(SmallBoardTest, ARunThatChangesNothingLeavesNoOutput) {
   ProgramResult result = run.Tarnvel({"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA"});
   EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos);
   EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+}
+
+// The nightly job of TARNVEL.DOC: each mode in turn, its output installed
+// in place of the control file when it exists. The first night changes
+// the file; every night after it finds nothing to do.
+TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFirstNight) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea BOTH /msg/Both -$\n"
+                                    "EchoArea NOPATH /msg/nopath -$\n"
+                                    "EchoArea LAST /msg/Last -$\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea BOTH /msg/both \"Sqa text\"\n"
+                                    "EchoArea LAST /msg/last \"Last sqa\"\n"));
+  run.board.Write("BACKBONE.NA", Dos("BOTH                 List text\n"
+                                     "LAST                Last text\n"));
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea BOTH\n"
+                                     "  Desc old\n"
+                                     "  Path /msg/both\n"
+                                     "  Tag both\n"
+                                     "End MsgArea\n"
+                                     "MsgArea NOPATH\n"
+                                     "  Tag nopath\n"
+                                     "End MsgArea\n"
+                                     "MsgArea GONE\n"
+                                     "  Path /msg/gone\n"
+                                     "  Tag gone\n"
+                                     "End MsgArea\n"
+                                     "MsgArea NET\n"
+                                     "  Style Pvt Net\n"
+                                     "End MsgArea\n"
+                                     // The file ends inside this block.
+                                     "MsgArea LAST\n"
+                                     "  Tag last\n"
+                                     "  Desc old"));
+  const std::vector<Lines> modes = {
+      {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG"},
+      {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+      {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+  };
+  for (const Lines& arguments : modes) {
+    ProgramResult result = run.Tarnvel(arguments);
+    ASSERT_TRUE(run.board.Exists("MSGAREA.TRV")) << arguments[0] << "\n" << result.output;
+    run.board.Write("MSGAREA.CTL", run.board.Read("MSGAREA.TRV"));
+  }
+  const std::string after_the_first_night = Dos(
+      "MsgArea BOTH\n"
+      "  Desc List text\n"
+      ";SqaFix Desc Sqa text\n"
+      "  Path /msg/both\n"
+      "  Tag both\n"
+      "End MsgArea\n"
+      "MsgArea NOPATH\n"
+      "  Tag nopath\n"
+      "\n"
+      "Path     /msg/nopath\n"
+      "\n"
+      ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+      ";added the path from SQUISH. Please check!\n"
+      "\n"
+      "End MsgArea\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may\n"
+      ";be incorrect. Tarnvel may not correctly process this area as a result!\n"
+      ";Please fix this! (SEE DOCUMENTATION)\n"
+      "\n"
+      // What Kill mode leaves of GONE: the warnings that followed it.
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
+      ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
+      ";Please fix this!\n"
+      "\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may\n"
+      ";be incorrect. Tarnvel may not correctly process this area as a result!\n"
+      ";Please fix this! (SEE DOCUMENTATION)\n"
+      "\n"
+      "MsgArea NET\n"
+      "  Style Pvt Net\n"
+      "\n"
+      ";WARNING: This area does NOT have a path statement and Tarnvel could not get\n"
+      ";the path from SQUISH.CFG!!!\n"
+      "\n"
+      "End MsgArea\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
+      ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
+      ";Please fix this!\n"
+      "\n"
+      // The Path line goes in front of the file's last line, and of the
+      // SqaFix comment row that belongs to it.
+      "MsgArea LAST\n"
+      "  Tag last\n"
+      "\n"
+      "Path     /msg/Last\n"
+      "\n"
+      ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+      ";added the path from SQUISH. Please check!\n"
+      "\n"
+      "  Desc Last text\n"
+      ";SqaFix Desc Last sqa\n");
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
+  for (int night = 2; night <= 3; ++night) {
+    for (const Lines& arguments : modes) {
+      ProgramResult result = run.Tarnvel(arguments);
+      EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos)
+          << "night " << night << " " << arguments[0] << "\n" << result.output;
+      EXPECT_FALSE(run.board.Exists("MSGAREA.TRV")) << "night " << night << " " << arguments[0];
+    }
+  }
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
 }
 
 TEST_F(SmallBoardTest, LongLinesAndLongBlocksComeThroughWhole) {
