@@ -235,6 +235,20 @@ ProgramResult BoardRun::Tarnvel(const std::vector<std::string>& arguments,
   return result;
 }
 
+ExampleBin::ExampleBin() {
+  for (const std::string& binary : {TarnvelBinary(), NaconvBinary()}) {
+    std::string link = dir_ / binary.substr(binary.rfind('/') + 1);
+    if (symlink(binary.c_str(), link.c_str()) != 0) ADD_FAILURE() << "cannot link " << link;
+  }
+  // 1797913800 is 2026-12-22 04:30:00 UTC.
+  dir_.Write("date",
+             "#!/bin/sh\n"
+             "n=$(cat \"$0.count\" 2>/dev/null || echo 0)\n"
+             "echo $((n + 1)) >\"$0.count\"\n"
+             "exec /bin/date -u -d \"@$((1797913800 + n * 86400))\" \"$@\"\n");
+  if (chmod((dir_ / "date").c_str(), 0755) != 0) ADD_FAILURE() << "cannot make date runnable";
+}
+
 std::string Dos(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -149,6 +149,19 @@ void ReadScreen(Started& started);
 void ExpectSaneTerminal(const Started& started);
 void CloseTerminal(Started& started);
 
+// A directory to put first in PATH for the shell commands of the manuals
+// and the example jobs: tarnvel and naconv (links to the programs built),
+// and a `date` that keeps the examples' clock: 04:30 UTC on 22 December
+// 2026 at its first call, one day later at every further call.
+class ExampleBin {
+ public:
+  ExampleBin();
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  ScratchDir dir_;
+};
+
 // The bytes of a file (empty when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 
