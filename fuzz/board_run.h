@@ -24,7 +24,7 @@ struct BoardOutcome {
 
 inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& inputs,
                                  const std::vector<std::string>& arguments, int escape_poll,
-                                 AreaLookups& lookups) {
+                                 const LookupMaker& lookups) {
   FakePlatform fake;
   for (const auto& [name, bytes] : inputs) fake.files.AddFile(name, bytes);
   if (escape_poll > 0) fake.keyboard.KeyAtPoll(escape_poll, Keyboard::kEscape);
@@ -51,10 +51,8 @@ inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& input
 
 inline void CheckBoardRun(const std::map<std::string, std::string>& inputs,
                           const std::vector<std::string>& arguments, int escape_poll) {
-  std::unique_ptr<AreaLookups> indexed = MakeIndexedLookups();
-  ReferenceLookups reference;
-  BoardOutcome a = RunBoardOnce(inputs, arguments, escape_poll, *indexed);
-  BoardOutcome b = RunBoardOnce(inputs, arguments, escape_poll, reference);
+  BoardOutcome a = RunBoardOnce(inputs, arguments, escape_poll, IndexedLookups());
+  BoardOutcome b = RunBoardOnce(inputs, arguments, escape_poll, ReferenceLookups());
   FUZZ_CHECK(a.status == b.status, "status");
   FUZZ_CHECK(a.output_exists == b.output_exists, "output exists");
   FUZZ_CHECK(a.output == b.output, "indexed and straightforward outputs differ");

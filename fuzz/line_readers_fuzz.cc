@@ -7,12 +7,14 @@
 
 #include "common/text.h"
 #include "fuzz/fuzz_input.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/echo_area_line.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/rewrite_scan.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/sqafix_config.h"
 #include "synchroniser/squish_config.h"
+#include "tests/reference/plain_lines.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   std::string_view rest;
   if (ExtractEchoAreaLine(line, &rest)) {
     FUZZ_CHECK(rest.size() < line.size(), "the keyword is taken off");
-    SquishArea area;
+    EchoAreaTokens area;
     ParseEchoAreaEntry(rest, area);
     for (const std::string* token : {&area.Tag, &area.Path, &area.TypeFlag, &area.AddressToken}) {
       FUZZ_CHECK(!HasBlank(*token), *token);
@@ -65,7 +67,7 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
       flag = "-$";
       path.remove_prefix(1);
     }
-    SquishArea area;
+    EchoAreaTokens area;
     ParseEchoAreaEntry(work_line, area);
     FUZZ_CHECK(area.Tag == UpperAscii(words[1]), "AREAS.BBS tag");
     FUZZ_CHECK(area.Path == path, "AREAS.BBS path");
@@ -86,22 +88,22 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
 
   EchoListLineView view = SplitEchoListLineView(line);
   EchoListLine owned = SplitEchoListLine(line);
-  FUZZ_CHECK(owned.tag_field == view.tag_field, "tag field");
-  FUZZ_CHECK(owned.key == UpperAscii(view.trimmed), "key");
-  FUZZ_CHECK(owned.faulty == view.faulty, "faulty");
-  FUZZ_CHECK(owned.description == view.description, "description");
-  FUZZ_CHECK(view.tag_field.size() <= kEchoListTagField, "the tag field is 20 columns");
-  FUZZ_CHECK(!view.trimmed.empty() || !view.faulty, "an empty field is not faulty");
+  FUZZ_CHECK(owned.TagField == view.TagField, "tag field");
+  FUZZ_CHECK(owned.Key == UpperAscii(view.Trimmed), "key");
+  FUZZ_CHECK(owned.Faulty == view.Faulty, "faulty");
+  FUZZ_CHECK(owned.Description == view.Description, "description");
+  FUZZ_CHECK(view.TagField.size() <= kEchoListTagField, "the tag field is 20 columns");
+  FUZZ_CHECK(!view.Trimmed.empty() || !view.Faulty, "an empty field is not faulty");
   std::optional<char> letter = EchoListLetter(line);
-  FUZZ_CHECK(view.tag_field.empty() ? !letter : letter == UpperAscii(view.tag_field[0]),
+  FUZZ_CHECK(view.TagField.empty() ? !letter : letter == UpperAscii(view.TagField[0]),
              "echo-list letter");
 
   SqaFixLineView sqafix_view = SplitSqaFixLineView(line);
   SqaFixLine sqafix = SplitSqaFixLine(line);
-  FUZZ_CHECK(sqafix.tag == UpperAscii(sqafix_view.token), "SqaFix tag");
-  FUZZ_CHECK(sqafix.quote_found == sqafix_view.quote_found, "SqaFix quote");
-  FUZZ_CHECK(sqafix.description == sqafix_view.description, "SqaFix description");
-  FUZZ_CHECK(!HasBlank(sqafix_view.token), "SqaFix token");
+  FUZZ_CHECK(sqafix.Tag == UpperAscii(sqafix_view.Token), "SqaFix tag");
+  FUZZ_CHECK(sqafix.QuoteFound == sqafix_view.QuoteFound, "SqaFix quote");
+  FUZZ_CHECK(sqafix.Description == sqafix_view.Description, "SqaFix description");
+  FUZZ_CHECK(!HasBlank(sqafix_view.Token), "SqaFix token");
 
   std::string test_copy = UpperAscii(line);
   std::string storage;

@@ -3,10 +3,10 @@
 #include "common/text.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/modes.h"
+#include "synchroniser/progress.h"
 #include "synchroniser/run_state.h"
 
 namespace {
@@ -18,6 +18,17 @@ constexpr std::string_view kPathKey = "       Path             ";
 constexpr std::string_view kStyleKey = "       Style            ";
 constexpr std::string_view kTagKey = "       Tag              ";
 constexpr std::string_view kOriginKey = "       Origin           ";
+
+// A keyword line to the file whole, and to the screen cut to `width`.
+void WriteKeywordLine(TextWriter& out, Screen& screen, std::string_view keyword,
+                      std::string_view value, size_t width) {
+  out.Write(keyword);
+  out.WriteLine(value);
+  screen.ClearToEndOfLine();
+  screen.Write(keyword);
+  screen.WriteLine(CutForDisplay(value, width));
+}
+
 }  // namespace
 
 std::string BlockName(std::string_view tag) {
@@ -47,28 +58,7 @@ std::string OriginText(std::string_view address_token) {
   return address + "  " + address + "  Your Origin Line";
 }
 
-namespace {
-
-// A keyword line to the file whole, and to the screen cut to `width`.
-void WriteKeywordLine(Run& run, std::string_view keyword, std::string_view value,
-                      size_t width) {
-  run.output_file.Write(keyword);
-  run.output_file.WriteLine(value);
-  Screen& screen = run.platform.screen;
-  screen.ClearToEndOfLine();
-  screen.Write(keyword);
-  screen.WriteLine(CutForDisplay(value, width));
-}
-
-}  // namespace
-
-void WriteNewAreaBlock(Run& run) {
-  Screen& screen = run.platform.screen;
-  TextWriter& out = run.output_file;
-  SquishArea& area = run.area;
-  // The form is shown once it holds the whole block.
-  ScreenGroup form(screen);
-
+void WriteBlockOpening(const SquishArea& area, TextWriter& out, Screen& screen) {
   screen.MoveTo(1, 11);
   screen.ClearToEndOfLine();
   screen.WriteLine("Adding :");
@@ -84,18 +74,17 @@ void WriteNewAreaBlock(Run& run) {
   out.WriteLine(kAcsLine);
   screen.ClearToEndOfLine();
   screen.WriteLine(kAcsLine);
+}
 
-  bool in_echo_list = ResolveDescription(run);
-
+void WriteBlockRest(const SquishArea& area, const NewAreaDescription& description,
+                    TextWriter& out, Screen& screen) {
   screen.MoveTo(1, 15);
-  WriteKeywordLine(run, kDescKey, area.Description, 55);
-
-  if (in_echo_list && area.SqaFixDescriptionFound) {
+  WriteKeywordLine(out, screen, kDescKey, description.Description, 55);
+  if (description.SqaFixComment) {
     out.Write(kSqaFixKey);
-    out.WriteLine(area.SqaFixDescription);
+    out.WriteLine(*description.SqaFixComment);
   }
-
-  WriteKeywordLine(run, kPathKey, area.Path, 55);
+  WriteKeywordLine(out, screen, kPathKey, area.Path, 55);
 
   std::string style = StyleText(area.TypeFlag);
   out.Write(kStyleKey);
@@ -105,25 +94,49 @@ void WriteNewAreaBlock(Run& run) {
   screen.Write(style);
   screen.WriteLine("  ");
 
-  WriteKeywordLine(run, kTagKey, area.Tag, 55);
+  WriteKeywordLine(out, screen, kTagKey, area.Tag, 55);
 
   out.WriteLine("");
   screen.NewLine();
   screen.ClearToEndOfLine();
 
-  WriteKeywordLine(run, kOriginKey, OriginText(area.AddressToken), 55);
+  WriteKeywordLine(out, screen, kOriginKey, OriginText(area.AddressToken), 55);
 
   out.WriteLine("End MsgArea");
   screen.ClearToEndOfLine();
   screen.WriteLine("End MsgArea");
 
   out.WriteLine("");
-  ++run.state.AreasChanged;
 }
 
+namespace {
+
+void AddArea(Run& run, const SquishArea& area, Progress& progress) {
+  Screen& screen = run.platform.screen;
+  // The form is shown once it holds the whole block.
+  ScreenGroup form(screen);
+  WriteBlockOpening(area, run.output_file, screen);
+  NewAreaDescription description =
+      ResolveDescription(area.Tag, *run.lookups.EchoLists, run.lookups.SqaFix.get(), progress);
+  run.state.Counters.BadEchoListTags += description.FaultyEchoListTags;
+  WriteBlockRest(area, description, run.output_file, screen);
+  ++run.state.Counters.AreasChanged;
+}
+
+}  // namespace
+
 void ScanSquishAreas(Run& run) {
-  while (ReadSquishEntry(run)) {
-    if (run.area.Path.empty()) continue;
-    if (!CheckExistingArea(run)) WriteNewAreaBlock(run);
+  ScreenProgress progress(run.platform.screen);
+  TosserConfig& tosser = *run.tosser;
+  // The keyboard is polled before each area is read.
+  while (!run.escape.Aborted() && !tosser.AtEnd() && !run.escape.Poll()) {
+    SquishArea area = tosser.NextArea();
+    if (area.Path.empty()) continue;
+    switch (CheckExistingArea(area, run.state.IgnorePassThrough, *run.lookups.ControlFile,
+                              progress)) {
+      case AreaCheck::kMissing: AddArea(run, area, progress); break;
+      case AreaCheck::kPassThroughSkipped: ++run.state.Counters.PassThroughSkipped; break;
+      case AreaCheck::kInControlFile: break;
+    }
   }
 }

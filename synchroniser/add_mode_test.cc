@@ -5,6 +5,7 @@
 #include "synchroniser/fake_board.h"
 #include "synchroniser/modes.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/squish_config.h"
 
 namespace {
 
@@ -155,10 +156,14 @@ TEST_F(AddModeTest, TheScreenFormShowsTheLastAreaAdded) {
   // The walk alone, so that the form can be seen before a summary replaces it.
   ::Run run(board.platform);
   run.state.EchoListPaths = {"LIST.NA", "LONG.NA"};
-  run.state.EchoListCount = 2;
-  run.state.EchoListGiven = true;
-  board.files.AddFile("w", "FIRST /m/first -$\r\nSECOND.AREA /m/second -0 -P1:2/3\r\n");
-  run.squish_work_file = TextReader(board.files.OpenForReading("w", nullptr), "w");
+  board.files.AddFile("SQUISH.CFG",
+                      "EchoArea FIRST /m/first -$\r\nEchoArea SECOND.AREA /m/second -0 -P1:2/3\r\n");
+  run.work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
+  run.tosser = SquishConfig::Read(board.files, board.screen, "SQUISH.CFG");
+  run.tosser->WriteWorkFile(*run.work_dir, run.escape);
+  run.tosser->OpenWorkFile(*run.work_dir);
+  run.lookups.ControlFile = IndexedLookups().ControlFile(run.control_file);
+  run.lookups.EchoLists = IndexedLookups().EchoLists(board.files, run.state.EchoListPaths);
   board.files.AddFile("out", "");
   run.output_file = TextWriter(board.files.CreateForWriting("out", nullptr), "out");
   ScanSquishAreas(run);

@@ -1,7 +1,7 @@
 #include "synchroniser/align_mode.h"
 
 #include "common/text.h"
-#include "synchroniser/area_scanner.h"
+#include "synchroniser/lookups.h"
 #include "synchroniser/modes.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
@@ -16,8 +16,9 @@ void TestAlignBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
 }
 
 void EndAlignBlock(Run& run, AreaBlock& block) {
-  bool found = FindSquishArea(run, block.Tag);
-  std::string new_path = found ? run.area.Path : std::string();
+  std::optional<SquishArea> area = run.lookups.Tosser->Find(block.Tag);
+  bool found = area.has_value();
+  std::string new_path = found ? std::string(area->Path) : std::string();
   if (!block.OldPath.empty()) {
     // Paths that differ only in case or blanks are the same path.
     if (!new_path.empty() && UpperAscii(new_path) != block.OldPath) {
@@ -27,7 +28,7 @@ void EndAlignBlock(Run& run, AreaBlock& block) {
       std::string replaced = ReplacePathValue(row, new_path);
       if (replaced != row) {
         row = std::move(replaced);
-        ++run.state.AreasChanged;
+        ++run.state.Counters.AreasChanged;
       }
     }
     EmitRows(run, block, 0, block.RowCount);
@@ -36,7 +37,7 @@ void EndAlignBlock(Run& run, AreaBlock& block) {
   }
   if (!found && !block.WarningFollows) {
     WriteAddedLines(run, kAlignMissingTag);
-    ++run.state.WarningsGiven;
+    ++run.state.Counters.WarningsGiven;
   }
 }
 
@@ -52,7 +53,8 @@ void NotePathLine(AreaBlock& block, size_t row, const TestCopy& line) {
 }
 
 std::string ReplacePathValue(std::string_view row, std::string_view new_path) {
-  size_t keyword_end = CarriesKeyword(UpperAscii(row), kPathKeyword) + kPathKeyword.size();
+  std::string test_copy;
+  size_t keyword_end = CarriesKeyword(MakeTestCopy(row, test_copy), kPathKeyword) + kPathKeyword.size();
   size_t start = keyword_end;
   while (start < row.size() && IsSpaceOrTab(row[start])) ++start;
   size_t end = start;
@@ -76,8 +78,8 @@ void EmitWithPathGroup(Run& run, const AreaBlock& block, const std::string& new_
   if (written) WriteAddedLines(run, group);
   EmitRows(run, block, block.EndRow, block.RowCount);
   if (!written) return;
-  ++run.state.AreasChanged;
-  ++run.state.WarningsGiven;
+  ++run.state.Counters.AreasChanged;
+  ++run.state.Counters.WarningsGiven;
 }
 
 void AlignPaths(Run& run) { RunRewriteScan(run, kAlignMode); }

@@ -168,7 +168,7 @@ TEST(AlignModeTest, EscapeInTheLookupEndsTheBlockAsNotFoundAndStopsTheScan) {
   fixture.Start(AlignPaths);
   EXPECT_EQ(fixture.Output(),
             DosLines(Join({"MsgArea S", " Path /x", " Tag same", "End MsgArea"}, kAlignWarning)));
-  EXPECT_TRUE(fixture.run.state.Aborted);
+  EXPECT_TRUE(fixture.run.escape.Aborted());
   EXPECT_EQ(fixture.keyboard.Polls(), 2);
 }
 
@@ -181,7 +181,7 @@ TEST(AlignModeTest, EveryBlockReadsTheSquishEntriesFromTheirStart) {
   EXPECT_EQ(fixture.Output(),
             DosLines({"MsgArea M", " Path /var/spool/Fido/Mixed", " Tag mixed", "End MsgArea",
                       "MsgArea F", " Path D:\\MAX\\FOO", " Tag foo.bar", "End MsgArea"}));
-  EXPECT_EQ(fixture.run.state.AreasChanged, 2);
+  EXPECT_EQ(fixture.run.state.Counters.AreasChanged, 2);
 }
 
 TEST(ReplacePathValueTest, ReplacesTheFirstTokenAfterTheKeyword) {

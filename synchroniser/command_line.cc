@@ -28,7 +28,7 @@ bool HasFileName(const FileOption& option) { return option && option->size() > 2
 void ProveReadable(Run& run, const std::string& path) {
   FileFailure failure;
   auto handle = run.platform.files.OpenForReading(path, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, path);
+  if (!handle) ReportFileErrorAndStop(run.platform.screen, failure.dos_code, path);
 }
 
 // Every file the command line names as an input is one the output may not
@@ -47,7 +47,7 @@ void AskToGoOnWithoutControlFile(Run& run) {
   screen.WriteLine("Tarnvel can continue without one if you wish to do so.");
   screen.WriteLine("Continue anyway? (y/n)");
   int key = WaitForKey(run.platform);
-  if (key != 'Y' && key != 'y') ShowUsageAndStop(run);
+  if (key != 'Y' && key != 'y') ShowUsageAndStop(run.platform.screen);
   screen.WriteLine("Attempting to create MSGAREA.TRV in current directory.");
   SoundTone(run.platform, 777, 777);
   run.platform.clock.Sleep(1000);
@@ -69,7 +69,7 @@ bool IsAnInput(Run& run, const std::optional<FileIdentity>& output) {
 
 [[noreturn]] void RefuseOutputThatIsAnInput(Run& run) {
   run.platform.screen.WriteLine("Cannot have the same input and output file!!!");
-  ReleaseAndStop(run);
+  ReleaseAndStop();
 }
 
 // The name is checked, and then the file actually opened, before anything
@@ -85,14 +85,14 @@ void OpenOutput(Run& run) {
   FileFailure failure;
   bool created = false;
   auto handle = files.OpenForWriting(state.OutputPath, LinkRule::kOnlyToADevice, &created, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
+  if (!handle) ReportFileErrorAndStop(run.platform.screen, failure.dos_code, state.OutputPath);
   run.output_identity = handle->Identity();
   // A file this open made is nobody's input.
   if (!created && IsAnInput(run, run.output_identity)) {
     run.output_identity.reset();
     RefuseOutputThatIsAnInput(run);
   }
-  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
+  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run.platform.screen, failure.dos_code, state.OutputPath);
   if (run.output_identity && run.output_identity->regular)
     run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, *run.output_identity);
   run.output_file = TextWriter(std::move(handle), state.OutputPath, kTextBuffer);
@@ -121,7 +121,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
     } else if (word == "-PASS") {
       state.IgnorePassThrough = true;
     } else if (word.size() < 2) {
-      ShowUsageAndStop(run);
+      ShowUsageAndStop(run.platform.screen);
     } else {
       switch (word[1]) {
         case 'B': {
@@ -129,7 +129,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
           if (state.EchoListCount == static_cast<int>(kMaxEchoLists)) break;
           ++state.EchoListCount;
           std::string path = argument.substr(2);
-          if (path.empty()) ShowUsageAndStop(run);
+          if (path.empty()) ShowUsageAndStop(run.platform.screen);
           ProveReadable(run, path);
           state.EchoListGiven = true;
           state.EchoListPaths.push_back(path);
@@ -140,17 +140,17 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
         case 'R': sqafix = NamedInput(run, argument); break;
         // Named as an input even where the mode does not read it.
         case 'T': squish = NamedInput(run, argument); break;
-        default: ShowUsageAndStop(run);
+        default: ShowUsageAndStop(run.platform.screen);
       }
     }
   }
 
   if (state.Mode == RunMode::Desc && !state.EchoListGiven && !HasFileName(sqafix))
-    ShowUsageAndStop(run);
-  if (state.Mode != RunMode::Desc && !HasFileName(squish)) ShowUsageAndStop(run);
-  if (!HasFileName(control) && state.Mode != RunMode::Add) ShowUsageAndStop(run);
+    ShowUsageAndStop(run.platform.screen);
+  if (state.Mode != RunMode::Desc && !HasFileName(squish)) ShowUsageAndStop(run.platform.screen);
+  if (!HasFileName(control) && state.Mode != RunMode::Add) ShowUsageAndStop(run.platform.screen);
   // An "O" without a name would leave nowhere to write.
-  if (output && !HasFileName(output)) ShowUsageAndStop(run);
+  if (output && !HasFileName(output)) ShowUsageAndStop(run.platform.screen);
 
   if (!HasFileName(control)) AskToGoOnWithoutControlFile(run);
 
@@ -165,7 +165,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
     state.ControlFilePath = BarePath(control);
     FileFailure failure;
     auto handle = run.platform.files.OpenForReading(state.ControlFilePath, &failure);
-    if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.ControlFilePath);
+    if (!handle) ReportFileErrorAndStop(run.platform.screen, failure.dos_code, state.ControlFilePath);
     run.control_file = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
   }
   screen.NewLine();
@@ -174,9 +174,9 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   // files: all of them must be known before the output is created.
   if (state.Mode != RunMode::Desc) {
     state.SquishCfgPath = BarePath(squish);
-    SquishConfig config = ReadSquishConfig(run, state.SquishCfgPath);
-    run.inputs.insert(run.inputs.end(), config.files.begin(), config.files.end());
-    run.squish_work_lines = std::move(config.work_lines);
+    run.tosser = SquishConfig::Read(run.platform.files, screen, state.SquishCfgPath);
+    const std::vector<std::string>& files = run.tosser->Files();
+    run.inputs.insert(run.inputs.end(), files.begin(), files.end());
   }
 
   state.OutputPath = output ? BarePath(output)

@@ -6,7 +6,6 @@
 #include "common/stop.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/run_state.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ void ShowBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowUsageAndStop(Run& run) {
-  Screen& screen = run.platform.screen;
+void ShowUsageAndStop(Screen& screen) {
   ShowBanner(screen);
   for (std::string_view line : {
            "Tarnvel Usage :",
@@ -64,18 +62,12 @@ void ShowUsageAndStop(Run& run) {
            "See TARNVEL.DOC for more information.",
        })
     screen.WriteLine(line);
-  ReleaseAndStop(run);
+  ReleaseAndStop();
 }
 
-void ReportFileErrorAndStop(Run& run, int dos_code, std::string_view path) {
-  WriteFileErrorReport(run.platform.screen, dos_code, path, UnknownCodeLine::kShow);
-  ReleaseAndStop(run);
+void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path) {
+  ::ReportFileErrorAndStop(screen, dos_code, path, UnknownCodeLine::kShow);
 }
 
-void ReleaseAndStop(Run& run) {
-  run.state.EchoListPaths.clear();
-  run.state.EchoListPaths.shrink_to_fit();
-  run.BlockLines.clear();
-  run.BlockLines.shrink_to_fit();
-  throw ProgramStop{0};
-}
+// The memory a run holds is released as the stop unwinds it.
+void ReleaseAndStop() { throw ProgramStop{0}; }

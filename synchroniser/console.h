@@ -4,7 +4,6 @@
 #include <string_view>
 
 struct Platform;
-struct Run;
 class Screen;
 
 inline constexpr std::string_view kTarnvelVersion = "2.10";
@@ -15,6 +14,9 @@ int ScreenRowCount(Platform& platform);
 // cursor at column 1 of row 9.
 void ShowBanner(Screen& screen);
 
-[[noreturn]] void ShowUsageAndStop(Run& run);
-[[noreturn]] void ReportFileErrorAndStop(Run& run, int dos_code, std::string_view path);
-[[noreturn]] void ReleaseAndStop(Run& run);
+// The ways a run stops on its own account, with exit status 0: the title
+// and the usage text; the report of a file that cannot be opened; and after
+// a message of the caller's.
+[[noreturn]] void ShowUsageAndStop(Screen& screen);
+[[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
+[[noreturn]] void ReleaseAndStop();

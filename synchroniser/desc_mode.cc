@@ -5,6 +5,8 @@
 
 #include "common/text.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/lookups.h"
+#include "synchroniser/progress.h"
 #include "synchroniser/modes.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
@@ -39,7 +41,8 @@ void AddDescRow(Run& run, AreaBlock& block) {
     return;
   }
   const std::string& tag_row = run.BlockLines[block.TagRow];
-  size_t tag = CarriesKeyword(UpperAscii(tag_row), "TAG");
+  std::string test_copy;
+  size_t tag = CarriesKeyword(MakeTestCopy(tag_row, test_copy), "TAG");
   size_t value = tag + 3;
   while (value < tag_row.size() && IsSpaceOrTab(tag_row[value])) ++value;
   std::string separator = tag_row.substr(tag + 3, value - tag - 3);
@@ -86,21 +89,23 @@ bool PutValueAfter(std::string& row, size_t kept, bool blank, std::string_view t
 }
 
 void EndDescBlock(Run& run, AreaBlock& block) {
-  SquishArea& area = run.area;
-  area.Tag = block.Tag;
-  area.SqaFixDescriptionFound = false;
-  bool in_echo_list = false;
-  bool in_sqafix = false;
+  // Netmail and local areas are not looked up, and show nothing.
+  std::optional<std::string_view> listed, quoted;
   if (!block.NotLookedUp) {
-    in_echo_list = LookupEchoListDescription(run);
-    in_sqafix = area.SqaFixDescriptionFound;
+    NoProgress none;
+    EchoListAnswer answer = run.lookups.EchoLists->Find(block.Tag, none);
+    run.state.Counters.BadEchoListTags += answer.FaultyTags;
+    listed = answer.Description;
+    if (run.lookups.SqaFix) quoted = run.lookups.SqaFix->Find(block.Tag, none);
   }
+  bool in_echo_list = listed.has_value();
+  bool in_sqafix = quoted.has_value();
 
   if (!in_echo_list && !in_sqafix) {
     EmitRows(run, block, 0, block.RowCount);
     if (!block.NotLookedUp && !block.WarningFollows) {
       WriteAddedLines(run, kDescMissingTag);
-      ++run.state.WarningsGiven;
+      ++run.state.Counters.WarningsGiven;
     }
     return;
   }
@@ -110,8 +115,7 @@ void EndDescBlock(Run& run, AreaBlock& block) {
     AddDescRow(run, block);
     altered = true;
   }
-  std::string_view text =
-      WithoutLeadingBlanksAndTabs(in_echo_list ? area.Description : area.SqaFixDescription);
+  std::string_view text = WithoutLeadingBlanksAndTabs(in_echo_list ? *listed : *quoted);
   std::string_view desc_row = run.BlockLines[block.DescRow];
   size_t kept = KeptOfDescRow(desc_row, block.CutColumn, text);
   bool blank = NeedsBlankBefore(desc_row.substr(0, kept), text);
@@ -122,7 +126,7 @@ void EndDescBlock(Run& run, AreaBlock& block) {
     size_t keyword = desc_row.find_first_of("Dd");
     std::string in_front = ";SqaFix " + std::string(desc_row.substr(keyword, kept - keyword));
     if (blank) in_front += ' ';
-    std::string comment = DescValueRow(in_front, area.SqaFixDescription);
+    std::string comment = DescValueRow(in_front, *quoted);
     // The comment row of an earlier run is replaced, not stacked.
     size_t next = block.DescRow + 1;
     if (next < block.RowCount && IsSqaFixCommentRow(run.BlockLines[next])) {
@@ -138,7 +142,7 @@ void EndDescBlock(Run& run, AreaBlock& block) {
     }
   }
   if (PutValueAfter(run.BlockLines[block.DescRow], kept, blank, text)) altered = true;
-  if (altered) ++run.state.AreasChanged;
+  if (altered) ++run.state.Counters.AreasChanged;
   EmitRows(run, block, 0, block.RowCount);
 }
 

@@ -311,15 +311,19 @@ TEST(DescValueRowTest, TheDescriptionFollowsOneSeparator) {
     EXPECT_EQ(DescValueRow(kept, description), row) << "[" << kept << "][" << description << "]";
 }
 
-TEST_F(DescModeTest, TheSqaFixResultOfAnEarlierAreaIsNotUsed) {
+TEST_F(DescModeTest, ABlockGetsNothingOfTheBlockBeforeIt) {
   RewriteFixture fixture(RunMode::Desc);
-  fixture.EchoList({Listed("FOO.BAR", "New")});
-  fixture.run.area.SqaFixDescriptionFound = true;
-  fixture.run.area.SqaFixDescription = "stale";
-  fixture.ControlFile({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"});
+  fixture.EchoList({Listed("BOTH", "Both listed"), Listed("LISTED", "Listed")});
+  fixture.SqaFixEntries({"BOTH /b \"Both sqa\"", "FIRST /f \"First\""});
+  fixture.ControlFile({"MsgArea A", " Tag both", " Desc x", "End MsgArea",
+                       "MsgArea B", " Tag other", " Desc x", "End MsgArea",
+                       "MsgArea C", " Tag listed", " Desc x", "End MsgArea"});
   fixture.Start(UpdateDescriptions);
   EXPECT_EQ(fixture.Output(),
-            DosLines(Join({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"}, kDescWarning)));
+            DosLines(Join({"MsgArea A", " Tag both", " Desc Both listed", ";SqaFix Desc Both sqa",
+                           "End MsgArea", "MsgArea B", " Tag other", " Desc x", "End MsgArea"},
+                          kDescWarning,
+                          {"MsgArea C", " Tag listed", " Desc Listed", "End MsgArea"})));
 }
 
 TEST_F(DescModeTest, TheLookupsShowNothingAndTheKeyboardIsPolledOnlyByTheScan) {

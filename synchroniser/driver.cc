@@ -8,12 +8,13 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/command_line.h"
 #include "synchroniser/console.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/modes.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/sqafix_config.h"
+#include "synchroniser/work_files.h"
 
 namespace {
 
@@ -48,20 +49,6 @@ bool SqaFixWorkFileInUse(const RunState& state) {
   return !state.SqaFixCfgPath.empty() && (state.Mode == RunMode::Add || state.Mode == RunMode::Desc);
 }
 
-// Overwrites a work file with a line of its own before erasing it, so that
-// nothing of a sysop's configuration is left in the work directory's free
-// blocks.
-void WipeFile(Run& run, const std::string& name) {
-  const std::string path = WorkFilePath(run, name);
-  FileFailure failure;
-  auto handle = run.work_dir->RewriteFile(name, &failure);
-  if (!handle) ThrowFatalIoError(failure.error, "wiping", path);
-  TextWriter writer(std::move(handle), path);
-  writer.WriteLine("This file not fit for human consumption");
-  writer.Close();
-  if (!run.work_dir->EraseFile(name, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
-}
-
 // A work directory that someone moved or replaced is left where it is: what
 // stands under its name now is not the run's to remove.
 void RemoveWorkDir(Run& run) {
@@ -75,7 +62,8 @@ void RemoveWorkDir(Run& run) {
 // far as that still works, without reporting anything more.
 void RemoveTemporariesQuietly(Run& run) {
   if (!run.work_dir) return;
-  run.squish_work_file = TextReader();
+  run.lookups = RunLookups();
+  run.tosser.reset();
   for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
     run.work_dir->EraseFile(name, nullptr);
   run.work_dir->Remove(nullptr);
@@ -104,10 +92,11 @@ std::string Plural(Counter count) { return count > 1 ? "s" : ""; }
 
 void WriteSummary(Run& run) {
   const RunState& state = run.state;
+  const RunCounters& counters = state.Counters;
   Screen& screen = run.platform.screen;
   // Erased before anything is shown, so that a failed erase ends the run
   // with its report alone and no part of a summary.
-  if (state.AreasChanged == 0) EraseOutput(run);
+  if (counters.AreasChanged == 0) EraseOutput(run);
   screen.WriteLine("Input Files :");
   screen.WriteLine("Maximus MSGAREA.CTL  : " +
                    (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
@@ -126,21 +115,21 @@ void WriteSummary(Run& run) {
   screen.WriteLine("Output file          : " + state.OutputPath);
   screen.NewLine();
   if (state.Mode == RunMode::Add) {
-    if (state.AreasChanged > 0) {
-      screen.WriteLine("Tarnvel added " + Decimal(state.AreasChanged) + " area" +
-                       Plural(state.AreasChanged) + " to " + state.OutputPath);
-      if (state.PassThroughSkipped > 0)
-        screen.WriteLine("Tarnvel skipped " + Decimal(state.PassThroughSkipped) +
-                         " passthrough area" + Plural(state.PassThroughSkipped));
+    if (counters.AreasChanged > 0) {
+      screen.WriteLine("Tarnvel added " + Decimal(counters.AreasChanged) + " area" +
+                       Plural(counters.AreasChanged) + " to " + state.OutputPath);
+      if (counters.PassThroughSkipped > 0)
+        screen.WriteLine("Tarnvel skipped " + Decimal(counters.PassThroughSkipped) +
+                         " passthrough area" + Plural(counters.PassThroughSkipped));
     }
-  } else if (state.AreasChanged == 0) {
+  } else if (counters.AreasChanged == 0) {
     screen.WriteLine("No areas changed, or no areas found.");
   } else {
-    screen.WriteLine("Tarnvel altered " + Decimal(state.AreasChanged) + " area" +
-                     Plural(state.AreasChanged) + " in " + state.OutputPath);
-    if (state.WarningsGiven > 0)
-      screen.WriteLine("and gave " + Decimal(state.WarningsGiven) + " warning" +
-                       Plural(state.WarningsGiven) + ". Please see documentation!!!");
+    screen.WriteLine("Tarnvel altered " + Decimal(counters.AreasChanged) + " area" +
+                     Plural(counters.AreasChanged) + " in " + state.OutputPath);
+    if (counters.WarningsGiven > 0)
+      screen.WriteLine("and gave " + Decimal(counters.WarningsGiven) + " warning" +
+                       Plural(counters.WarningsGiven) + ". Please see documentation!!!");
   }
   screen.NewLine();
 }
@@ -154,7 +143,7 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   state.EchoListPaths.reserve(kMaxEchoLists);
   run.BlockLines.reserve(kBlockRows);
   ShowBanner(screen);
-  if (arguments.empty()) ShowUsageAndStop(run);
+  if (arguments.empty()) ShowUsageAndStop(screen);
   screen.MoveTo(1, 9);
   screen.WriteLine("Processing command line");
   ProcessCommandLine(run, arguments);
@@ -172,11 +161,18 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   state.WorkDir = ChooseWorkDir(platform);
   FileFailure failure;
   run.work_dir = platform.files.MakeWorkDirectory(state.WorkDir, "tarnvel.", &failure);
-  if (!run.work_dir) ReportFileErrorAndStop(run, failure.dos_code, state.WorkDir);
+  if (!run.work_dir) ReportFileErrorAndStop(screen, failure.dos_code, state.WorkDir);
 
-  if (SquishWorkFileInUse(state)) ExtractSquishEntries(run, kSquishWorkName);
-  if (SqaFixWorkFileInUse(state)) ExtractEchoAreaLines(run, state.SqaFixCfgPath, kSqaFixWorkName);
-  if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
+  if (SquishWorkFileInUse(state)) run.tosser->WriteWorkFile(*run.work_dir, run.escape);
+  if (SqaFixWorkFileInUse(state))
+    WriteSqaFixWorkFile(platform.files, state.SqaFixCfgPath, *run.work_dir, run.escape);
+  if (SquishWorkFileInUse(state)) run.tosser->OpenWorkFile(*run.work_dir);
+
+  const LookupMaker& maker = *run.lookup_maker;
+  run.lookups.ControlFile = maker.ControlFile(run.control_file);
+  run.lookups.EchoLists = maker.EchoLists(platform.files, state.EchoListPaths);
+  if (SqaFixWorkFileInUse(state)) run.lookups.SqaFix = maker.SqaFix(*run.work_dir);
+  if (SquishWorkFileInUse(state)) run.lookups.Tosser = maker.Tosser(*run.tosser, run.escape);
 
   // Everything before and after the mode's loop is shown as it is written;
   // the loop's frames are paced.
@@ -195,20 +191,21 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   CheckOutputInPlace(run);
   run.control_file.Close();
 
+  run.lookups = RunLookups();
   if (SquishWorkFileInUse(state)) {
-    run.squish_work_file.Close();
-    WipeFile(run, kSquishWorkName);
+    run.tosser->CloseWorkFile();
+    WipeWorkFile(*run.work_dir, kSquishWorkName);
   }
-  if (SqaFixWorkFileInUse(state)) WipeFile(run, kSqaFixWorkName);
+  if (SqaFixWorkFileInUse(state)) WipeWorkFile(*run.work_dir, kSqaFixWorkName);
   RemoveWorkDir(run);
 
-  if (!state.Aborted) WriteSummary(run);
-  if (state.BadEchoListTags > 0) {
+  if (!run.escape.Aborted()) WriteSummary(run);
+  if (state.Counters.BadEchoListTags > 0) {
     screen.WriteLine("At least one BACKBONE.NA area is in error and may have affected the output.");
     screen.WriteLine("Please check your files and correct the format.");
   }
   screen.NewLine();
-  if (state.Aborted) {
+  if (run.escape.Aborted()) {
     screen.WriteLine("Tarnvel was aborted by the user!");
     screen.NewLine();
     EraseOutput(run);
@@ -216,18 +213,18 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   // Until here an interrupt takes the output away with the work files: a run
   // stopped before its summary keeps nothing.
   platform.cleanup.Forget(state.OutputPath);
-  ReleaseAndStop(run);
+  ReleaseAndStop();
 }
 
 int RunWith(Platform& platform, const std::vector<std::string>& arguments,
-            AreaLookups* lookups) {
+            const LookupMaker& lookups) {
   size_t largest = platform.largest_block(kHeapBlocksSize);
   if (largest < kHeapBlocksSize) {
     RefuseForLackOfMemory(platform.screen, largest);
     return 0;
   }
   Run run(platform);
-  if (lookups != nullptr) run.lookups = lookups;
+  run.lookup_maker = &lookups;
   try {
     RunSteps(run, arguments);
   } catch (const ProgramStop& stop) {
@@ -249,10 +246,10 @@ int RunWith(Platform& platform, const std::vector<std::string>& arguments,
 }  // namespace
 
 int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments) {
-  return RunWith(platform, arguments, nullptr);
+  return RunWith(platform, arguments, IndexedLookups());
 }
 
 int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
-               AreaLookups& lookups) {
-  return RunWith(platform, arguments, &lookups);
+               const LookupMaker& lookups) {
+  return RunWith(platform, arguments, lookups);
 }

@@ -1,7 +1,7 @@
 #include "synchroniser/kill_mode.h"
 
 #include "synchroniser/align_mode.h"
-#include "synchroniser/area_scanner.h"
+#include "synchroniser/lookups.h"
 #include "synchroniser/modes.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
@@ -49,21 +49,21 @@ void TestKillBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
 }
 
 void EndKillBlock(Run& run, AreaBlock& block) {
-  bool found = false;
+  std::optional<SquishArea> area;
   // Without a tag nothing says that the tosser dropped the area (a local
   // area written without Local, a block still being set up): it stays, as
   // a protected block does.
   if (!block.Protected && !block.Tag.empty()) {
-    found = FindSquishArea(run, block.Tag);
-    if (!found) {
-      ++run.state.AreasChanged;  // removed: nothing of it is written
+    area = run.lookups.Tosser->Find(block.Tag);
+    if (!area) {
+      ++run.state.Counters.AreasChanged;  // removed: nothing of it is written
       return;
     }
   }
   if (!block.OldPath.empty())
     EmitRows(run, block, 0, block.RowCount);
   else
-    EmitWithPathGroup(run, block, found ? run.area.Path : std::string());
+    EmitWithPathGroup(run, block, area ? std::string(area->Path) : std::string());
 }
 
 constexpr RewriteMode kKillMode{TestKillBlockLine, EndKillBlock};

@@ -134,7 +134,7 @@ TEST(KillModeTest, EscapeInTheLookupDropsTheBlockAndStopsTheScan) {
   fixture.keyboard.KeyAtPoll(3, Keyboard::kEscape);
   fixture.Start(KillAreas);
   EXPECT_EQ(fixture.Output(), DosLines({"first"}));
-  EXPECT_TRUE(fixture.run.state.Aborted);
+  EXPECT_TRUE(fixture.run.escape.Aborted());
 }
 
 TEST(ProtectsBlockTest, TheNetAndLocalRules) {

@@ -29,9 +29,8 @@ RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string
   for (const auto& [poll, key] : keys) fake.keyboard.KeyAtPoll(poll, key);
   fake.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
   for (const auto& [name, bytes] : BoardInputsButControlFile(board)) fake.files.AddFile(name, bytes);
-  std::unique_ptr<AreaLookups> lookups = MakeLookups(kind);
   RunOutcome outcome;
-  outcome.status = RunTarnvel(fake.platform, arguments, *lookups);
+  outcome.status = RunTarnvel(fake.platform, arguments, LookupsOfKind(kind));
   outcome.output_exists = fake.files.Exists("OUT");
   outcome.output = fake.files.Contents("OUT");
   for (int row = 1; row <= fake.screen.Rows(); ++row) outcome.screen += fake.screen.RowText(row) + "\n";

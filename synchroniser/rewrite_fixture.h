@@ -11,23 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/fakes.h"
-#include "synchroniser/area_scanner.h"
+#include "synchroniser/squish_config.h"
+#include "synchroniser/work_files.h"
 #include "synchroniser/run_state.h"
 #include "tests/expected_warnings.h"
-
-using Lines = std::vector<std::string>;
-
-inline Lines Join(Lines a, const Lines& b, const Lines& c = {}, const Lines& d = {}) {
-  for (const Lines* more : {&b, &c, &d}) a.insert(a.end(), more->begin(), more->end());
-  return a;
-}
-
-// Lines joined with CR LF, each one ended.
-inline std::string DosLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+#include "tests/lines.h"
 
 struct RewriteFixture : FakePlatform {
   static constexpr const char* kControlPath = "/MSGAREA.CTL";
@@ -39,17 +27,18 @@ struct RewriteFixture : FakePlatform {
     run.state.Mode = mode;
     run.state.ScreenRows = rows;
     run.work_dir = files.MakeWorkDirectory("/tmp/", "work.", nullptr);
-    files.AddFile(WorkFilePath(run, kSquishWorkName), "");
+    files.AddFile(WorkFilePath(*run.work_dir, kSquishWorkName), "");
+    files.AddFile("/SQUISH.CFG", "");
   }
 
   void ControlFile(const std::vector<std::string>& lines) { ControlText(DosLines(lines)); }
   void ControlText(const std::string& bytes) { files.AddFile(kControlPath, bytes); }
   // Lines of the Squish work file: the EchoArea lines less their keyword.
   void SquishEntries(const std::vector<std::string>& lines) {
-    files.AddFile(WorkFilePath(run, kSquishWorkName), DosLines(lines));
+    files.AddFile(WorkFilePath(*run.work_dir, kSquishWorkName), DosLines(lines));
   }
   void SqaFixEntries(const std::vector<std::string>& lines) {
-    files.AddFile(WorkFilePath(run, kSqaFixWorkName), DosLines(lines));
+    files.AddFile(WorkFilePath(*run.work_dir, kSqaFixWorkName), DosLines(lines));
     run.state.HaveSqaFix = true;
   }
   void EchoList(const std::vector<std::string>& lines) {
@@ -66,7 +55,16 @@ struct RewriteFixture : FakePlatform {
     if (!files.Exists(kControlPath)) ControlText("");
     run.control_file = TextReader(files.OpenForReading(kControlPath, nullptr), kControlPath);
     run.output_file = TextWriter(files.CreateForWriting(kOutputPath, nullptr), kOutputPath);
-    if (run.state.Mode != RunMode::Desc) OpenSquishWorkFile(run);
+    const LookupMaker& maker = IndexedLookups();
+    run.lookups.ControlFile = maker.ControlFile(run.control_file);
+    run.lookups.EchoLists = maker.EchoLists(files, run.state.EchoListPaths);
+    if (run.state.HaveSqaFix) run.lookups.SqaFix = maker.SqaFix(*run.work_dir);
+    if (run.state.Mode != RunMode::Desc) {
+      // The work file as the test wrote it.
+      run.tosser = SquishConfig::Read(files, screen, "/SQUISH.CFG");
+      run.tosser->OpenWorkFile(*run.work_dir);
+      run.lookups.Tosser = maker.Tosser(*run.tosser, run.escape);
+    }
     mode(run);
     run.output_file.Flush();
   }
@@ -131,7 +129,7 @@ inline void CheckModeCases(RunMode mode, void (*run_mode)(Run&),
     Lines expected = Join(head, c.output, after);
     EXPECT_EQ(fixture.Output(), DosLines(expected)) << c.name;
     EXPECT_EQ(fixture.Echo(), EchoOf(expected)) << c.name;
-    EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
-    EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
+    EXPECT_EQ(fixture.run.state.Counters.AreasChanged, c.changed) << c.name;
+    EXPECT_EQ(fixture.run.state.Counters.WarningsGiven, c.warnings) << c.name;
   }
 }

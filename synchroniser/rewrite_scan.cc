@@ -5,7 +5,6 @@
 #include "common/text.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/run_state.h"
 
@@ -142,19 +141,8 @@ TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
   return TestCopy{storage, first};
 }
 
-size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  size_t first = 0;
-  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
-  return CarriesKeyword(TestCopy{test_copy, first}, keyword);
-}
-
 bool OpensBlock(const TestCopy& line) {
   return CarriesKeyword(line, kBlockKeyword) != std::string_view::npos;
-}
-
-bool EndsBlock(std::string_view test_copy) {
-  std::string storage;
-  return EndsBlock(MakeTestCopy(test_copy, storage));
 }
 
 bool EndsBlock(const TestCopy& line) {
@@ -226,8 +214,8 @@ void RunRewriteScan(Run& run, const RewriteMode& mode) {
   std::string line;
   std::string test_copy;
   AreaBlock block;
-  while (!lines.AtEnd() && !run.state.Aborted) {
-    if (PollForEscape(run)) return;
+  while (!lines.AtEnd() && !run.escape.Aborted()) {
+    if (run.escape.Poll()) return;
     block = AreaBlock();
     lines.Read(line);
     if (TakesShortcut(line)) {

@@ -83,10 +83,8 @@ inline size_t CarriesKeyword(const TestCopy& line, std::string_view keyword) {
     if (line.text[line.first + i] != keyword[i]) return std::string_view::npos;
   return line.first;
 }
-size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword);
 bool OpensBlock(const TestCopy& line);
 bool EndsBlock(const TestCopy& line);
-bool EndsBlock(std::string_view test_copy);
 // Lines whose first character is a control character, or one of "!" to "@"
 // (comments, digits), are copied without a closer look.
 bool TakesShortcut(std::string_view line);

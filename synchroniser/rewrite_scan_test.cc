@@ -4,6 +4,7 @@
 
 #include "platform/keyboard.h"
 #include "synchroniser/rewrite_fixture.h"
+#include "tests/reference/plain_lines.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST(RewriteScanTest, EscapeStopsTheScanBeforeTheNextLineOrBlock) {
     fixture.keyboard.KeyAtPoll(poll, Keyboard::kEscape);
     fixture.ControlFile({"one", "MsgArea A", "Tag a", "End MsgArea", "two", "three"});
     EXPECT_EQ(Scan(fixture), DosLines(written)) << poll;
-    EXPECT_TRUE(fixture.run.state.Aborted);
+    EXPECT_TRUE(fixture.run.escape.Aborted());
     EXPECT_EQ(fixture.keyboard.Polls(), poll);
   }
 }
@@ -227,15 +228,16 @@ TEST(RewriteScanTest, OtherKeysAreDiscarded) {
   fixture.keyboard.KeyAtPoll(2, Keyboard::kExtendedKey);
   fixture.ControlFile({"one", "two"});
   EXPECT_EQ(Scan(fixture), DosLines({"one", "two"}));
-  EXPECT_FALSE(fixture.run.state.Aborted);
+  EXPECT_FALSE(fixture.run.escape.Aborted());
 }
 
 TEST(RewriteScanTest, AnAbortedRunWritesNothing) {
   RewriteFixture fixture(RunMode::Kill);
-  fixture.run.state.Aborted = true;
+  fixture.keyboard.KeyAtPoll(1, Keyboard::kEscape);
+  fixture.run.escape.Poll();  // as the extraction before the mode took it
   fixture.ControlFile({"one", "MsgArea A", "End MsgArea"});
   EXPECT_EQ(Scan(fixture), "");
-  EXPECT_EQ(fixture.keyboard.Polls(), 0);
+  EXPECT_EQ(fixture.keyboard.Polls(), 1) << "no poll after the one that took ESC";
 }
 
 TEST(RewriteScanTest, TheScanReadsTheControlFileFromItsStart) {

@@ -1,25 +1,22 @@
 // The records of one run of the synchroniser.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/text_file.h"
-
+#include "synchroniser/counters.h"
+#include "synchroniser/escape_watch.h"
 #include "synchroniser/lookups.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/tosser_config.h"
 
-struct Platform;
+#include "platform/platform.h"
 
 enum class RunMode { Add, Desc, Align, Kill };
-
-// Counters are wide: a hub with tens of thousands of areas must not wrap.
-using Counter = int64_t;
-
-inline constexpr size_t kMaxEchoLists = 4;
-inline constexpr size_t kMaxLineLength = 255;
 
 struct RunState {
   RunMode Mode = RunMode::Add;
@@ -35,36 +32,20 @@ struct RunState {
   std::string OutputPath;
   std::string WorkDir;
   int ScreenRows = 25;
-  bool Aborted = false;
-  Counter AreasChanged = 0;
-  Counter PassThroughSkipped = 0;
-  Counter WarningsGiven = 0;
-  Counter BadEchoListTags = 0;
+  RunCounters Counters;
 };
 
-// The area in hand.
-struct SquishArea {
-  std::string Tag;
-  std::string Path;
-  std::string TypeFlag;
-  std::string AddressToken;
-  std::string Description;
-  std::string SqaFixDescription;
-  bool SqaFixDescriptionFound = false;
-};
-
-// A run: its state, the area in hand, and the files it holds.
+// A run: its state, and the files it holds.
 struct Run {
   explicit Run(Platform& platform)
-      : platform(platform), own_lookups(MakeIndexedLookups()), lookups(own_lookups.get()) {}
+      : platform(platform), lookup_maker(&IndexedLookups()), escape(platform.keyboard) {}
 
   Platform& platform;
   // How the per-area lookups are answered: the program's own indexes unless
   // a test or the reference build says otherwise.
-  std::unique_ptr<AreaLookups> own_lookups;
-  AreaLookups* lookups;
+  const LookupMaker* lookup_maker;
   RunState state;
-  SquishArea area;
+  EscapeWatch escape;
   // The rows of the area block that a rewrite mode holds.
   std::vector<std::string> BlockLines;
 
@@ -76,12 +57,9 @@ struct Run {
   // Every file named on the command line as an input, and every file
   // SQUISH.CFG brings in: the output may be none of them.
   std::vector<std::string> inputs;
-  // The Squish work file's lines, read with SQUISH.CFG on the command line
-  // and held until the extraction writes them.
-  std::string squish_work_lines;
-  TextReader squish_work_file;
-  std::string squish_line;  // the entry last read from it
+  std::unique_ptr<TosserConfig> tosser;
 
   // The run's private directory inside WorkDir, which holds the work files.
   std::unique_ptr<WorkDirectory> work_dir;
+  RunLookups lookups;
 };

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "synchroniser/area_scanner.h"  // the work files' names
+#include "synchroniser/work_files.h"  // the work files' names
 
 std::string TarnvelBinary();
 std::string NaconvBinary();

@@ -2,7 +2,6 @@
 // straightforward ones: both must give the same answers.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,9 +11,8 @@
 
 enum class LookupKind { kIndexed, kReference };
 
-inline std::unique_ptr<AreaLookups> MakeLookups(LookupKind kind) {
-  if (kind == LookupKind::kReference) return std::make_unique<ReferenceLookups>();
-  return MakeIndexedLookups();
+inline const LookupMaker& LookupsOfKind(LookupKind kind) {
+  return kind == LookupKind::kReference ? ReferenceLookups() : IndexedLookups();
 }
 
 inline std::string LookupKindName(const testing::TestParamInfo<LookupKind>& info) {

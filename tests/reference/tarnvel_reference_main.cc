@@ -8,9 +8,8 @@
 
 int main(int argc, char** argv) {
   HostPlatform host;
-  ReferenceLookups lookups;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  int status = RunTarnvel(host.Get(), arguments, lookups);
+  int status = RunTarnvel(host.Get(), arguments, ReferenceLookups());
   host.Finish();
   return status;
 }

@@ -1,0 +1,25 @@
+// ESC, the one key that stops a run: the keyboard is polled without
+// waiting, any other key is taken and dropped, and once ESC is read the run
+// is aborted for good.
+#pragma once
+
+#include <cstddef>
+
+class Keyboard;
+
+class EscapeWatch {
+ public:
+  explicit EscapeWatch(Keyboard& keyboard) : keyboard_(keyboard) {}
+
+  // Takes a waiting key. True when the run is aborted, by this key or
+  // before.
+  bool Poll();
+  // The same for `polls` polls at once: what an index owes the keyboard for
+  // the entries that reading a file from its top would have polled before.
+  bool Poll(size_t polls);
+  bool Aborted() const { return aborted_; }
+
+ private:
+  Keyboard& keyboard_;
+  bool aborted_ = false;
+};
