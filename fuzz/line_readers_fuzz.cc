@@ -108,7 +108,7 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   std::string test_copy = UpperAscii(line);
   std::string storage;
   TestCopy copy = MakeTestCopy(line, storage);
-  FUZZ_CHECK(copy.text == test_copy, "test copy");
+  FUZZ_CHECK(copy.Text == test_copy, "test copy");
   for (std::string_view keyword : {"MSGAREA", "END", "TAG", "PATH", "DESC", "STYLE"}) {
     size_t at = CarriesKeyword(test_copy, keyword);
     FUZZ_CHECK(CarriesKeyword(copy, keyword) == at, "keyword test with the indentation known");
@@ -117,7 +117,7 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   }
   (void)OpensBlock(copy);
   FUZZ_CHECK(EndsBlock(copy) == EndsBlock(test_copy), "end test");
-  (void)TakesShortcut(line);
+  (void)IsCopiedWithoutALook(line);
   std::string gathered;
   AppendNonBlanks(gathered, line);
   AppendNonBlanks(gathered, line);

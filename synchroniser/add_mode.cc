@@ -1,13 +1,15 @@
 #include "synchroniser/add_mode.h"
 
 #include "common/text.h"
-#include "platform/platform.h"
 #include "platform/screen.h"
+#include "platform/text_file.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
-#include "synchroniser/modes.h"
-#include "synchroniser/progress.h"
+#include "synchroniser/lookups.h"
+#include "synchroniser/run_limits.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/summary.h"
 
 namespace {
 // Keyword lines: seven blanks, the keyword padded to 24 columns.
@@ -111,32 +113,47 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
 
 namespace {
 
-void AddArea(Run& run, const SquishArea& area, Progress& progress) {
-  Screen& screen = run.platform.screen;
+void AddArea(const SquishArea& area, ModeRun& run) {
   // The form is shown once it holds the whole block.
-  ScreenGroup form(screen);
-  WriteBlockOpening(area, run.output_file, screen);
-  NewAreaDescription description =
-      ResolveDescription(area.Tag, *run.lookups.EchoLists, run.lookups.SqaFix.get(), progress);
-  run.state.Counters.BadEchoListTags += description.FaultyEchoListTags;
-  WriteBlockRest(area, description, run.output_file, screen);
-  ++run.state.Counters.AreasChanged;
+  ScreenGroup form(run.Console);
+  WriteBlockOpening(area, run.OutputFile, run.Console);
+  NewAreaDescription description = ResolveDescription(
+      area.Tag, *run.Lookups.EchoLists, run.Lookups.SqaFix.get(), run.ProgressRows);
+  run.Counters.BadEchoListTags += description.FaultyEchoListTags;
+  WriteBlockRest(area, description, run.OutputFile, run.Console);
+  ++run.Counters.AreasChanged;
 }
 
 }  // namespace
 
-void ScanSquishAreas(Run& run) {
-  ScreenProgress progress(run.platform.screen);
-  TosserConfig& tosser = *run.tosser;
+ModeInputs AddMode::Inputs() const {
+  ModeInputs inputs;
+  inputs.NeedsControlFile = false;
+  inputs.ReadsTosserConfig = true;
+  inputs.ReadsDescriptions = true;
+  return inputs;
+}
+
+void AddMode::ScanSquishAreas(ModeRun& run) {
+  TosserConfig& tosser = *run.Tosser;
   // The keyboard is polled before each area is read.
-  while (!run.escape.Aborted() && !tosser.AtEnd() && !run.escape.Poll()) {
+  while (!run.Escape.Aborted() && !tosser.AtEnd() && !run.Escape.Poll()) {
     SquishArea area = tosser.NextArea();
     if (area.Path.empty()) continue;
-    switch (CheckExistingArea(area, run.state.IgnorePassThrough, *run.lookups.ControlFile,
-                              progress)) {
-      case AreaCheck::kMissing: AddArea(run, area, progress); break;
-      case AreaCheck::kPassThroughSkipped: ++run.state.Counters.PassThroughSkipped; break;
+    switch (CheckExistingArea(area, run.State.IgnorePassThrough, *run.Lookups.ControlFile,
+                              run.ProgressRows)) {
+      case AreaCheck::kMissing: AddArea(area, run); break;
+      case AreaCheck::kPassThroughSkipped: ++run.Counters.PassThroughSkipped; break;
       case AreaCheck::kInControlFile: break;
     }
   }
+}
+
+void AddMode::WriteResult(Screen& screen, const RunCounters& counters,
+                          std::string_view output_path) const {
+  if (counters.AreasChanged == 0) return;
+  screen.WriteLine("Tarnvel added " + Counted(counters.AreasChanged, "area") + " to " +
+                   std::string(output_path));
+  if (counters.PassThroughSkipped > 0)
+    screen.WriteLine("Tarnvel skipped " + Counted(counters.PassThroughSkipped, "passthrough area"));
 }

@@ -5,12 +5,27 @@
 #include <string>
 #include <string_view>
 
+#include "synchroniser/run_mode.h"
 #include "synchroniser/tosser_config.h"
 
-struct Run;
 class Screen;
 class TextWriter;
 struct NewAreaDescription;
+
+// The default mode: walks SQUISH.CFG's areas in order and adds a block for
+// each that the control file lacks. The output holds only the new blocks.
+class AddMode final : public RunMode {
+ public:
+  std::string_view Switch() const override { return ""; }
+  ModeInputs Inputs() const override;
+  bool ShowsProgress() const override { return true; }
+  void Execute(ModeRun& run) override { ScanSquishAreas(run); }
+  void WriteResult(Screen& screen, const RunCounters& counters,
+                   std::string_view output_path) const override;
+
+  // The add-mode walk, to the last area or to ESC.
+  static void ScanSquishAreas(ModeRun& run);
+};
 
 std::string BlockName(std::string_view tag);
 std::string StyleText(std::string_view type_flag);

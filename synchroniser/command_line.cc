@@ -110,14 +110,11 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   RunState& state = run.state;
   FileOption control, output, sqafix, squish;
 
+  size_t echo_lists = 0;
   for (const std::string& argument : arguments) {
     std::string word = UpperAscii(argument);
-    if (word == "-ALIGN") {
-      state.Mode = RunMode::Align;
-    } else if (word == "-DESC") {
-      state.Mode = RunMode::Desc;
-    } else if (word == "-KILL") {
-      state.Mode = RunMode::Kill;
+    if (RunMode* mode = FindMode(run.modes, word)) {
+      state.Mode = mode;
     } else if (word == "-PASS") {
       state.IgnorePassThrough = true;
     } else if (word.size() < 2) {
@@ -126,12 +123,11 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
       switch (word[1]) {
         case 'B': {
           NamedInput(run, argument);
-          if (state.EchoListCount == static_cast<int>(kMaxEchoLists)) break;
-          ++state.EchoListCount;
+          if (echo_lists == kMaxEchoLists) break;
+          ++echo_lists;
           std::string path = argument.substr(2);
           if (path.empty()) ShowUsageAndStop(run.platform.screen);
           ProveReadable(run, path);
-          state.EchoListGiven = true;
           state.EchoListPaths.push_back(path);
           break;
         }
@@ -145,10 +141,11 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
     }
   }
 
-  if (state.Mode == RunMode::Desc && !state.EchoListGiven && !HasFileName(sqafix))
+  ModeInputs inputs = state.Mode->Inputs();
+  if (inputs.NeedsDescriptions && state.EchoListPaths.empty() && !HasFileName(sqafix))
     ShowUsageAndStop(run.platform.screen);
-  if (state.Mode != RunMode::Desc && !HasFileName(squish)) ShowUsageAndStop(run.platform.screen);
-  if (!HasFileName(control) && state.Mode != RunMode::Add) ShowUsageAndStop(run.platform.screen);
+  if (inputs.ReadsTosserConfig && !HasFileName(squish)) ShowUsageAndStop(run.platform.screen);
+  if (!HasFileName(control) && inputs.NeedsControlFile) ShowUsageAndStop(run.platform.screen);
   // An "O" without a name would leave nowhere to write.
   if (output && !HasFileName(output)) ShowUsageAndStop(run.platform.screen);
 
@@ -172,7 +169,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
 
   // SQUISH.CFG is read here, with the files it includes and its AREAS.BBS
   // files: all of them must be known before the output is created.
-  if (state.Mode != RunMode::Desc) {
+  if (inputs.ReadsTosserConfig) {
     state.SquishCfgPath = BarePath(squish);
     run.tosser = SquishConfig::Read(run.platform.files, screen, state.SquishCfgPath);
     const std::vector<std::string>& files = run.tosser->Files();
@@ -184,8 +181,5 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
 
   OpenOutput(run);
 
-  if (!state.SqaFixCfgPath.empty()) {
-    ProveReadable(run, state.SqaFixCfgPath);
-    state.HaveSqaFix = true;
-  }
+  if (state.HaveSqaFix()) ProveReadable(run, state.SqaFixCfgPath);
 }

@@ -26,7 +26,10 @@ class CommandLineTest : public testing::Test {
     } catch (const ProgramStop&) {
       return std::nullopt;
     }
-    return run.state;
+    mode_switch = run.state.Mode->Switch();
+    RunState state = run.state;
+    state.Mode = nullptr;  // the run's modes end with it
+    return state;
   }
 
   std::string ScreenFromRow(int row) {
@@ -37,6 +40,7 @@ class CommandLineTest : public testing::Test {
   }
 
   FakeBoard board;
+  std::string mode_switch;  // of the mode the last command line chose
 };
 
 TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
@@ -69,18 +73,18 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
 }
 
 TEST_F(CommandLineTest, SwitchesAreCaseBlindAndTheLastModeWins) {
-  const std::vector<std::pair<std::vector<std::string>, RunMode>> cases = {
-      {{"-align"}, RunMode::Align},         {{"-Align"}, RunMode::Align},
-      {{"-ALIGN"}, RunMode::Align},         {{"-kill"}, RunMode::Kill},
-      {{"-DESC", "-KILL"}, RunMode::Kill},  {{"-KILL", "-DESC"}, RunMode::Desc},
-      {{}, RunMode::Add},
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-align"}, "-ALIGN"},         {{"-Align"}, "-ALIGN"},
+      {{"-ALIGN"}, "-ALIGN"},         {{"-kill"}, "-KILL"},
+      {{"-DESC", "-KILL"}, "-KILL"},  {{"-KILL", "-DESC"}, "-DESC"},
+      {{}, ""},
   };
   for (const auto& [switches, mode] : cases) {
     std::vector<std::string> arguments = switches;
     arguments.insert(arguments.end(), {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1"});
     std::optional<RunState> state = Process(arguments);
     ASSERT_TRUE(state) << testing::PrintToString(switches);
-    EXPECT_EQ(state->Mode, mode) << testing::PrintToString(switches);
+    EXPECT_EQ(mode_switch, mode) << testing::PrintToString(switches);
   }
   std::optional<RunState> state = Process({"-pass", "-TSQUISH.CFG", "-M/max/MSGAREA.CTL"});
   ASSERT_TRUE(state);
@@ -94,7 +98,7 @@ TEST_F(CommandLineTest, PathsKeepTheirCaseAndTheFirstCharacterIsNotExamined) {
   EXPECT_EQ(state->ControlFilePath, "/max/MSGAREA.CTL");
   EXPECT_EQ(state->SquishCfgPath, "SQUISH.CFG");
   EXPECT_EQ(state->SqaFixCfgPath, "sqafix.cfg");
-  EXPECT_TRUE(state->HaveSqaFix);
+  EXPECT_TRUE(state->HaveSqaFix());
   EXPECT_EQ(state->OutputPath, "lower.out");
   EXPECT_TRUE(board.files.Exists("lower.out"));
 }
@@ -125,8 +129,6 @@ TEST_F(CommandLineTest, FourEchoListsAreKeptAndAFifthIsNotLookedAt) {
       Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1", "-Blist2", "-Blist3",
                "-Blist4", "-Bdoes-not-exist"});
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->EchoListCount, 4);
-  EXPECT_TRUE(state->EchoListGiven);
   EXPECT_EQ(state->EchoListPaths,
             (std::vector<std::string>{"list1", "list2", "list3", "list4"}));
 }

@@ -26,8 +26,6 @@ std::string BoxRow(std::string_view inside) {
 
 }  // namespace
 
-int ScreenRowCount(Platform& platform) { return platform.screen.Rows(); }
-
 void ShowBanner(Screen& screen) {
   ScreenGroup box(screen);
   screen.Clear();

@@ -3,12 +3,9 @@
 
 #include <string_view>
 
-struct Platform;
 class Screen;
 
 inline constexpr std::string_view kTarnvelVersion = "2.10";
-
-int ScreenRowCount(Platform& platform);
 
 // Clears the screen, draws the title box on rows 1 to 7 and leaves the
 // cursor at column 1 of row 9.

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ class DescModeTest : public testing::Test {
  protected:
   // The board of every case: an echo list and SQAFIX.CFG that know some
   // tags.
-  void SetUpBoard(RewriteFixture& fixture) {
+  void SetUpBoard(ModeFixture& fixture) {
     fixture.EchoList({
         "; an echo list",
         Listed("FOO.BAR", " New text"),
@@ -38,8 +37,8 @@ class DescModeTest : public testing::Test {
   }
 
   void Check(const std::vector<ModeCase>& cases) {
-    CheckModeCases(RunMode::Desc, UpdateDescriptions,
-                   [this](RewriteFixture& fixture) { SetUpBoard(fixture); }, {"; head"}, {"tail"},
+    CheckModeCases("-DESC",
+                   [this](ModeFixture& fixture) { SetUpBoard(fixture); }, {"; head"}, {"tail"},
                    cases);
   }
 };
@@ -312,13 +311,13 @@ TEST(DescValueRowTest, TheDescriptionFollowsOneSeparator) {
 }
 
 TEST_F(DescModeTest, ABlockGetsNothingOfTheBlockBeforeIt) {
-  RewriteFixture fixture(RunMode::Desc);
+  ModeFixture fixture;
   fixture.EchoList({Listed("BOTH", "Both listed"), Listed("LISTED", "Listed")});
   fixture.SqaFixEntries({"BOTH /b \"Both sqa\"", "FIRST /f \"First\""});
   fixture.ControlFile({"MsgArea A", " Tag both", " Desc x", "End MsgArea",
                        "MsgArea B", " Tag other", " Desc x", "End MsgArea",
                        "MsgArea C", " Tag listed", " Desc x", "End MsgArea"});
-  fixture.Start(UpdateDescriptions);
+  fixture.Start("-DESC");
   EXPECT_EQ(fixture.Output(),
             DosLines(Join({"MsgArea A", " Tag both", " Desc Both listed", ";SqaFix Desc Both sqa",
                            "End MsgArea", "MsgArea B", " Tag other", " Desc x", "End MsgArea"},
@@ -327,10 +326,10 @@ TEST_F(DescModeTest, ABlockGetsNothingOfTheBlockBeforeIt) {
 }
 
 TEST_F(DescModeTest, TheLookupsShowNothingAndTheKeyboardIsPolledOnlyByTheScan) {
-  RewriteFixture fixture(RunMode::Desc);
+  ModeFixture fixture;
   SetUpBoard(fixture);
   fixture.ControlFile({"MsgArea A", " Tag both", " Desc x", "End MsgArea", "last"});
-  fixture.Start(UpdateDescriptions);
+  fixture.Start("-DESC");
   EXPECT_EQ(fixture.Snapshot(), std::string(10, '\n') +
                                     "MsgArea A\n"
                                     " Tag both\n"

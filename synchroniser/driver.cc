@@ -11,14 +11,14 @@
 #include "synchroniser/command_line.h"
 #include "synchroniser/console.h"
 #include "synchroniser/lookups.h"
-#include "synchroniser/modes.h"
+#include "synchroniser/progress.h"
+#include "synchroniser/run_mode.h"
+#include "synchroniser/summary.h"
 #include "synchroniser/run_state.h"
 #include "synchroniser/sqafix_config.h"
 #include "synchroniser/work_files.h"
 
 namespace {
-
-constexpr size_t kBlockRows = 150;
 
 void RefuseForLackOfMemory(Screen& screen, size_t largest) {
   screen.Clear();
@@ -43,10 +43,10 @@ std::string ChooseWorkDir(Platform& platform) {
   return dir;
 }
 
-bool SquishWorkFileInUse(const RunState& state) { return state.Mode != RunMode::Desc; }
+bool SquishWorkFileInUse(const RunState& state) { return state.Mode->Inputs().ReadsTosserConfig; }
 
 bool SqaFixWorkFileInUse(const RunState& state) {
-  return !state.SqaFixCfgPath.empty() && (state.Mode == RunMode::Add || state.Mode == RunMode::Desc);
+  return state.HaveSqaFix() && state.Mode->Inputs().ReadsDescriptions;
 }
 
 // A work directory that someone moved or replaced is left where it is: what
@@ -88,60 +88,12 @@ void EraseOutput(Run& run) {
     ThrowFatalIoError(failure.error, "erasing", run.state.OutputPath);
 }
 
-std::string Plural(Counter count) { return count > 1 ? "s" : ""; }
-
-void WriteSummary(Run& run) {
-  const RunState& state = run.state;
-  const RunCounters& counters = state.Counters;
-  Screen& screen = run.platform.screen;
-  // Erased before anything is shown, so that a failed erase ends the run
-  // with its report alone and no part of a summary.
-  if (counters.AreasChanged == 0) EraseOutput(run);
-  screen.WriteLine("Input Files :");
-  screen.WriteLine("Maximus MSGAREA.CTL  : " +
-                   (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
-  if (state.Mode != RunMode::Desc) screen.WriteLine("Squish SQUISH.CFG    : " + state.SquishCfgPath);
-  if (state.Mode == RunMode::Add || state.Mode == RunMode::Desc) {
-    if (state.HaveSqaFix) screen.WriteLine("SqaFix SQAFIX.CFG    : " + state.SqaFixCfgPath);
-    if (state.EchoListGiven) {
-      for (size_t i = 0; i < state.EchoListPaths.size() && i < 2; ++i) {
-        std::string line = "BACKBONE.NA-type     : " + state.EchoListPaths[i];
-        if (i == 1 && state.EchoListCount > 2) line += "  (more then two files were specified)";
-        screen.WriteLine(line);
-      }
-    }
-  }
-  screen.NewLine();
-  screen.WriteLine("Output file          : " + state.OutputPath);
-  screen.NewLine();
-  if (state.Mode == RunMode::Add) {
-    if (counters.AreasChanged > 0) {
-      screen.WriteLine("Tarnvel added " + Decimal(counters.AreasChanged) + " area" +
-                       Plural(counters.AreasChanged) + " to " + state.OutputPath);
-      if (counters.PassThroughSkipped > 0)
-        screen.WriteLine("Tarnvel skipped " + Decimal(counters.PassThroughSkipped) +
-                         " passthrough area" + Plural(counters.PassThroughSkipped));
-    }
-  } else if (counters.AreasChanged == 0) {
-    screen.WriteLine("No areas changed, or no areas found.");
-  } else {
-    screen.WriteLine("Tarnvel altered " + Decimal(counters.AreasChanged) + " area" +
-                     Plural(counters.AreasChanged) + " in " + state.OutputPath);
-    if (counters.WarningsGiven > 0)
-      screen.WriteLine("and gave " + Decimal(counters.WarningsGiven) + " warning" +
-                       Plural(counters.WarningsGiven) + ". Please see documentation!!!");
-  }
-  screen.NewLine();
-}
-
 void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   Platform& platform = run.platform;
   Screen& screen = platform.screen;
   RunState& state = run.state;
 
-  state.ScreenRows = ScreenRowCount(platform);
   state.EchoListPaths.reserve(kMaxEchoLists);
-  run.BlockLines.reserve(kBlockRows);
   ShowBanner(screen);
   if (arguments.empty()) ShowUsageAndStop(screen);
   screen.MoveTo(1, 9);
@@ -168,20 +120,24 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
     WriteSqaFixWorkFile(platform.files, state.SqaFixCfgPath, *run.work_dir, run.escape);
   if (SquishWorkFileInUse(state)) run.tosser->OpenWorkFile(*run.work_dir);
 
-  const LookupMaker& maker = *run.lookup_maker;
-  run.lookups.ControlFile = maker.ControlFile(run.control_file);
-  run.lookups.EchoLists = maker.EchoLists(platform.files, state.EchoListPaths);
-  if (SqaFixWorkFileInUse(state)) run.lookups.SqaFix = maker.SqaFix(*run.work_dir);
-  if (SquishWorkFileInUse(state)) run.lookups.Tosser = maker.Tosser(*run.tosser, run.escape);
+  run.lookups = MakeLookups(
+      *run.lookup_maker,
+      LookupSources{run.control_file, platform.files, state.EchoListPaths,
+                    SqaFixWorkFileInUse(state) ? run.work_dir.get() : nullptr, run.tosser.get(),
+                    run.escape});
 
   // Everything before and after the mode's loop is shown as it is written;
   // the loop's frames are paced.
   screen.PaceFrames(true);
-  switch (state.Mode) {
-    case RunMode::Add: ScanSquishAreas(run); break;
-    case RunMode::Align: AlignPaths(run); break;
-    case RunMode::Desc: UpdateDescriptions(run); break;
-    case RunMode::Kill: KillAreas(run); break;
+  {
+    ScreenProgress screen_progress(screen);
+    NoProgress no_progress;
+    RunMode& mode = *state.Mode;
+    ModeRun mode_run{state, run.control_file, run.output_file, screen, run.escape, run.lookups,
+                     run.tosser.get(),
+                     mode.ShowsProgress() ? static_cast<Progress&>(screen_progress) : no_progress,
+                     run.counters};
+    mode.Execute(mode_run);
   }
   screen.PaceFrames(false);
 
@@ -199,8 +155,13 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   if (SqaFixWorkFileInUse(state)) WipeWorkFile(*run.work_dir, kSqaFixWorkName);
   RemoveWorkDir(run);
 
-  if (!run.escape.Aborted()) WriteSummary(run);
-  if (state.Counters.BadEchoListTags > 0) {
+  if (!run.escape.Aborted()) {
+    // Erased before anything is shown, so that a failed erase ends the run
+    // with its report alone and no part of a summary.
+    if (run.counters.AreasChanged == 0) EraseOutput(run);
+    WriteSummary(screen, state, run.counters);
+  }
+  if (run.counters.BadEchoListTags > 0) {
     screen.WriteLine("At least one BACKBONE.NA area is in error and may have affected the output.");
     screen.WriteLine("Please check your files and correct the format.");
   }

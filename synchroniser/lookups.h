@@ -22,6 +22,7 @@ class EscapeWatch;
 class FileSystem;
 class Progress;
 class TextReader;
+class TosserConfig;
 class WorkDirectory;
 
 // Whether the area control file names an area: a TAG line for the tag
@@ -92,3 +93,16 @@ struct RunLookups {
   std::unique_ptr<SqaFixLookup> SqaFix;
   std::unique_ptr<TosserLookup> Tosser;
 };
+
+// What the lookups of a run read.
+struct LookupSources {
+  TextReader& ControlFile;
+  FileSystem& Files;
+  const std::vector<std::string>& EchoListPaths;
+  WorkDirectory* SqaFixWorkDir;  // null without a SqaFix work file
+  TosserConfig* Tosser;          // null unless the mode reads SQUISH.CFG
+  EscapeWatch& Escape;
+};
+
+// The lookups over those sources that there are.
+RunLookups MakeLookups(const LookupMaker& maker, const LookupSources& sources);

@@ -11,7 +11,7 @@
 
 #include "synchroniser/differential_boards.h"
 #include "synchroniser/fake_board.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
 #include "tests/reference/plain_lines.h"
 #include "synchroniser/rewrite_scan.h"
 #include "tests/e2e/e2e.h"
@@ -103,7 +103,7 @@ size_t BlockEnd(const Lines& lines, size_t at) {
 
 bool OpensABlock(const std::string& line) {
   std::string storage;
-  return !TakesShortcut(line) && OpensBlock(MakeTestCopy(line, storage));
+  return !IsCopiedWithoutALook(line) && OpensBlock(MakeTestCopy(line, storage));
 }
 
 // Walks the control file and the output side by side: a line is the same,

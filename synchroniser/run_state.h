@@ -12,42 +12,46 @@
 #include "synchroniser/escape_watch.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/run_limits.h"
+#include "synchroniser/run_mode.h"
 #include "synchroniser/tosser_config.h"
 
 #include "platform/platform.h"
 
-enum class RunMode { Add, Desc, Align, Kill };
+class RunMode;
 
+// The run as the command line sets it up.
 struct RunState {
-  RunMode Mode = RunMode::Add;
+  RunMode* Mode = nullptr;
   bool IgnorePassThrough = false;
   std::vector<std::string> EchoListPaths;  // at most kMaxEchoLists, kept whole
-  int EchoListCount = 0;
-  bool EchoListGiven = false;
-  bool HaveSqaFix = false;
   bool NoControlFile = false;
   std::string ControlFilePath;
   std::string SquishCfgPath;
-  std::string SqaFixCfgPath;
+  std::string SqaFixCfgPath;  // empty when none was given
   std::string OutputPath;
   std::string WorkDir;
-  int ScreenRows = 25;
-  RunCounters Counters;
+
+  bool HaveSqaFix() const { return !SqaFixCfgPath.empty(); }
 };
 
 // A run: its state, and the files it holds.
 struct Run {
   explicit Run(Platform& platform)
-      : platform(platform), lookup_maker(&IndexedLookups()), escape(platform.keyboard) {}
+      : platform(platform),
+        lookup_maker(&IndexedLookups()),
+        modes(MakeModes()),
+        escape(platform.keyboard) {
+    state.Mode = modes.front().get();
+  }
 
   Platform& platform;
   // How the per-area lookups are answered: the program's own indexes unless
   // a test or the reference build says otherwise.
   const LookupMaker* lookup_maker;
+  ModeList modes;
   RunState state;
+  RunCounters counters;
   EscapeWatch escape;
-  // The rows of the area block that a rewrite mode holds.
-  std::vector<std::string> BlockLines;
 
   TextReader control_file;
   TextWriter output_file;

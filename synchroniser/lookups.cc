@@ -1,0 +1,10 @@
+#include "synchroniser/lookups.h"
+
+RunLookups MakeLookups(const LookupMaker& maker, const LookupSources& sources) {
+  RunLookups lookups;
+  lookups.ControlFile = maker.ControlFile(sources.ControlFile);
+  lookups.EchoLists = maker.EchoLists(sources.Files, sources.EchoListPaths);
+  if (sources.SqaFixWorkDir != nullptr) lookups.SqaFix = maker.SqaFix(*sources.SqaFixWorkDir);
+  if (sources.Tosser != nullptr) lookups.Tosser = maker.Tosser(*sources.Tosser, sources.Escape);
+  return lookups;
+}
