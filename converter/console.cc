@@ -55,6 +55,5 @@ void ShowConverterUsageAndStop(ConverterRun& run) {
 }
 
 void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path) {
-  WriteFileErrorReport(run.platform.screen, dos_code, path, UnknownCodeLine::kOmit);
-  throw ProgramStop{0};
+  ::ReportFileErrorAndStop(run.platform.screen, dos_code, path, UnknownCodeLine::kOmit);
 }

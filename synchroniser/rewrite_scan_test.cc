@@ -4,6 +4,7 @@
 
 #include "platform/keyboard.h"
 #include "synchroniser/mode_fixture.h"
+#include "synchroniser/run_limits.h"
 #include "tests/reference/plain_lines.h"
 
 namespace {
