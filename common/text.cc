@@ -32,11 +32,5 @@ void UpperAsciiInPlace(std::string& text) {
   for (; i < n; ++i) p[i] = UpperAscii(p[i]);
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return std::string_view();
-  size_t end = text.find_last_not_of(' ');
-  return text.substr(begin, end - begin + 1);
-}
 
 std::string Decimal(int64_t value) { return std::to_string(value); }

@@ -20,7 +20,15 @@ std::string_view CutForDisplay(std::string_view text, size_t n);
 // Upper-cases in place (a to z only).
 void UpperAsciiInPlace(std::string& text);
 
-// The text without the spaces (not tabs) at both ends.
-std::string_view TrimBlanks(std::string_view text);
+// The text without the spaces (not tabs) at both ends. Plain loops, inline:
+// the converter trims two fields of every line, and the general searches
+// look each character up in a set.
+inline std::string_view TrimBlanks(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin < end && *begin == ' ') ++begin;
+  while (end > begin && end[-1] == ' ') --end;
+  return std::string_view(begin, static_cast<size_t>(end - begin));
+}
 
 std::string Decimal(int64_t value);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/text_file.h"
 
@@ -31,7 +32,8 @@ struct ConverterState {
   bool OutputGiven = false;
   ConverterCount ConfigLineNo = 0;
   std::string ConfigLine;
-  std::string SourceLine;
+  // The line in hand, valid until the next one is read.
+  std::string_view SourceLine;
   ConverterCount SourceLineNo = 0;
   ConverterCount LinesWritten = 0;
   ConverterCount LinesSkipped = 0;
@@ -51,6 +53,8 @@ struct ConverterRun {
   std::string source_path;
   std::string output_path;
   TextReader source_file;
+  // Where a source line lies when it is not whole in the reader's buffer.
+  std::string source_scratch;
   TextWriter output_file;
   TextWriter log_file;
 };

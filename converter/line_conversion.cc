@@ -18,22 +18,13 @@ void SkipLine(ConverterRun& run, std::string_view reason) {
 
 }  // namespace
 
-std::string_view CutColumns(std::string_view line, int start, int end) {
-  int64_t length = static_cast<int64_t>(line.size());
-  int64_t first = std::max<int64_t>(start, 1);
-  int64_t last = end == kEndColumn ? length : std::min<int64_t>(end, length);
-  if (first > last) return std::string_view();
-  size_t count = std::min<size_t>(static_cast<size_t>(last - first + 1), kFieldLength);
-  return line.substr(static_cast<size_t>(first - 1), count);
-}
-
 void ConvertLine(ConverterRun& run) {
   ConverterState& state = run.state;
   std::string_view tag = TrimBlanks(CutColumns(state.SourceLine, state.TagStart, state.TagEnd));
   // The blank is named first even in a tag that is also too long: a tag
   // range that reaches into the description gives both, and the blank
   // points at the cause.
-  if (tag.find(' ') != std::string_view::npos)
+  if (std::find(tag.begin(), tag.end(), ' ') != tag.end())
     return SkipLine(run, " Reason : Space character within tag");
   if (tag.size() > kLongestTag) return SkipLine(run, " Reason : Tag to long");
   std::string_view description =
