@@ -19,6 +19,19 @@ TEST(TextTest, UpperCasingChangesOnlyTheLettersAToZ) {
   }
 }
 
+// Every run of blanks before and after texts of a few shapes, so that the
+// word-wise search meets its blanks in every place of a word.
+TEST(TextTest, TrimBlanksFindsTheTextWhateverItsBlanks) {
+  for (std::string core : {"", "x", "x y", "\tx\t", "abcdefghijklmnopq", "a       b"}) {
+    for (size_t before = 0; before < 20; ++before) {
+      for (size_t after = 0; after < 20; ++after) {
+        std::string text = std::string(before, ' ') + core + std::string(after, ' ');
+        EXPECT_EQ(TrimBlanks(text), core) << before << " '" << core << "' " << after;
+      }
+    }
+  }
+}
+
 TEST(TextTest, TrimBlanksRemovesSpacesOnlyAndCutForDisplayTakesAPrefix) {
   EXPECT_EQ(TrimBlanks("  a b \t "), "a b \t");
   EXPECT_EQ(TrimBlanks("\t x "), "\t x");
