@@ -30,12 +30,13 @@ void CreateLog(ConverterRun& run) {
 
 void ConvertSource(ConverterRun& run) {
   ConverterState& state = run.state;
+  bool filtered = state.LineId.size() >= 2;  // else every line passes
   while (!run.source_file.AtEnd()) {
     // A view, not a copy: most lines lie whole in the reader's buffer.
     state.SourceLine = WithoutLeadingBlanks(
         run.source_file.ReadLineView(run.source_scratch, kSourceLineLength));
     ++state.SourceLineNo;
-    if (!PassesLineIdFilter(state.SourceLine, state.LineId)) continue;
+    if (filtered && !PassesLineIdFilter(state.SourceLine, state.LineId)) continue;
     ConvertLine(run);
   }
 }

@@ -159,6 +159,14 @@ class TextWriter {
     Write(text);
     Write("\r\n");
   }
+  // Room for `size` bytes at the end of the buffer, for the caller to fill
+  // at once; nullptr when the buffer has no such room left (then Write).
+  char* Room(size_t size) {
+    if (size > capacity_ - used_) return nullptr;
+    char* room = buffer_.get() + used_;
+    used_ += size;
+    return room;
+  }
   void Flush();
   // Flushes, then closes.
   void Close();
