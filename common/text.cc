@@ -16,20 +16,26 @@ void UpperAsciiInPlace(std::string& text) {
   // 'a'..'z'; CP437's high bytes are left alone.
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-  char* p = text.data();
-  size_t n = text.size();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  auto upper = [](char* at) {
     uint64_t word;
-    std::memcpy(&word, p + i, 8);
+    std::memcpy(&word, at, 8);
     uint64_t low = word & ~kHighBits;
     uint64_t at_least_a = low + kOnes * (0x80 - 'a');
     uint64_t above_z = low + kOnes * (0x80 - 'z' - 1);
     uint64_t lower = at_least_a & ~above_z & ~word & kHighBits;
     word -= lower >> 2;
-    std::memcpy(p + i, &word, 8);
+    std::memcpy(at, &word, 8);
+  };
+  char* p = text.data();
+  size_t n = text.size();
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) p[i] = UpperAscii(p[i]);
+    return;
   }
-  for (; i < n; ++i) p[i] = UpperAscii(p[i]);
+  for (size_t i = 0; i + 8 < n; i += 8) upper(p + i);
+  // The last word ends with the text and may overlap the one before:
+  // upper-casing twice changes nothing more.
+  upper(p + n - 8);
 }
 
 

@@ -17,6 +17,18 @@ TEST(TextTest, UpperCasingChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(upper, expected) << offset;
     EXPECT_EQ(UpperAscii(text), expected) << offset;
   }
+  // Every length, so that the last step overlaps the one before it by every
+  // amount.
+  for (size_t size = 0; size <= 40; ++size) {
+    std::string text, expected;
+    for (size_t i = 0; i < size; ++i) {
+      const char c = "az{`AZ\xe1\x81"[i % 8];
+      text += c;
+      expected += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    UpperAsciiInPlace(text);
+    EXPECT_EQ(text, expected) << size;
+  }
 }
 
 // Every run of blanks before and after texts of a few shapes, so that the
