@@ -22,6 +22,11 @@ bool TextReader::Fill() {
 }
 
 void TextReader::ReadLine(std::string& line, size_t max_length) {
+  // Most lines lie whole in the buffer: one copy, no loop.
+  if (std::string_view whole; TakeBufferedLine(whole, max_length)) {
+    line.assign(whole);
+    return;
+  }
   line.clear();
   while (Fill()) {
     // Take the run of ordinary characters in the buffer at once.

@@ -96,20 +96,8 @@ class TextReader {
   // The same line as a view, valid until the next read: into the buffer
   // when the line lies in it, else into `scratch`.
   std::string_view ReadLineView(std::string& scratch, size_t max_length) {
-    const char* start = buffer_.data() + position_;
-    const char* end = buffer_.data() + filled_;
-    const char* stop = FindLineStop(start, end);
-    // The line and its end lie in the buffer: no copy. (A CR in the last
-    // byte needs the next buffer to see whether an LF follows.)
-    if (stop < end && (*stop != '\r' || stop + 1 < end)) {
-      std::string_view line(start, std::min(static_cast<size_t>(stop - start), max_length));
-      position_ = static_cast<size_t>(stop - buffer_.data());
-      if (*stop != kCtrlZ) {
-        ++position_;
-        if (*stop == '\r' && stop[1] == '\n') ++position_;
-      }
-      return line;
-    }
+    std::string_view line;
+    if (TakeBufferedLine(line, max_length)) return line;  // no copy
     ReadLine(scratch, max_length);
     return scratch;
   }
@@ -122,6 +110,23 @@ class TextReader {
 
   // False at the end of the file.
   bool Fill();
+
+  // The next line when it and its end lie in the buffer; else false, and
+  // nothing is read. (A CR in the last byte needs the next buffer to see
+  // whether an LF follows.)
+  bool TakeBufferedLine(std::string_view& line, size_t max_length) {
+    const char* start = buffer_.data() + position_;
+    const char* end = buffer_.data() + filled_;
+    const char* stop = FindLineStop(start, end);
+    if (stop == end || (*stop == '\r' && stop + 1 == end)) return false;
+    line = std::string_view(start, std::min(static_cast<size_t>(stop - start), max_length));
+    position_ = static_cast<size_t>(stop - buffer_.data());
+    if (*stop != kCtrlZ) {
+      ++position_;
+      if (*stop == '\r' && stop[1] == '\n') ++position_;
+    }
+    return true;
+  }
 
   std::unique_ptr<ReadHandle> handle_;
   std::string path_;
