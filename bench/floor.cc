@@ -23,23 +23,22 @@ namespace {
 
 PosixFileSystem files;
 
+[[noreturn]] void Fail(const char* doing, const std::string& path, int error) {
+  std::fprintf(stderr, "floor: %s %s: %s\n", doing, path.c_str(), std::strerror(error));
+  std::exit(1);
+}
+
 TextReader Open(const std::string& path) {
   FileFailure failure;
   auto handle = files.OpenForReading(path, &failure);
-  if (!handle) {
-    std::fprintf(stderr, "floor: cannot open %s: %s\n", path.c_str(), std::strerror(failure.error));
-    std::exit(1);
-  }
+  if (!handle) Fail("cannot open", path, failure.error);
   return TextReader(std::move(handle), path);
 }
 
 TextWriter Create(const std::string& path) {
   FileFailure failure;
   auto handle = files.CreateForWriting(path, &failure);
-  if (!handle) {
-    std::fprintf(stderr, "floor: cannot create %s: %s\n", path.c_str(), std::strerror(failure.error));
-    std::exit(1);
-  }
+  if (!handle) Fail("cannot create", path, failure.error);
   return TextWriter(std::move(handle), path);
 }
 
@@ -75,10 +74,7 @@ void Wipe(const std::string& path) {
   writer.WriteLine("This file not fit for human consumption");
   writer.Close();
   FileFailure failure;
-  if (!files.Erase(path, &failure)) {
-    std::fprintf(stderr, "floor: cannot erase %s: %s\n", path.c_str(), std::strerror(failure.error));
-    std::exit(1);
-  }
+  if (!files.Erase(path, &failure)) Fail("cannot erase", path, failure.error);
 }
 
 }  // namespace
@@ -115,10 +111,7 @@ int main(int argc, char** argv) {
   FileFailure failure;
   auto dir = files.MakePrivateDirectory(temp && *temp ? std::string(temp) + "/" : "/tmp/",
                                         "floor", &failure);
-  if (!dir) {
-    std::fprintf(stderr, "floor: no work directory: %s\n", std::strerror(failure.error));
-    return 1;
-  }
+  if (!dir) Fail("cannot make a work directory in", temp && *temp ? temp : "/tmp", failure.error);
   std::vector<std::string> work_files;
   size_t bytes = 0;
   for (const std::string& source : {squish, sqafix}) {
@@ -142,10 +135,7 @@ int main(int argc, char** argv) {
   out.Close();
 
   for (const std::string& path : work_files) Wipe(path);
-  if (!files.RemoveDirectory(*dir, &failure)) {
-    std::fprintf(stderr, "floor: cannot remove %s: %s\n", dir->c_str(), std::strerror(failure.error));
-    return 1;
-  }
+  if (!files.RemoveDirectory(*dir, &failure)) Fail("cannot remove", *dir, failure.error);
   std::printf("%zu bytes in lines\n", bytes);
   return 0;
 }
