@@ -48,35 +48,3 @@ std::string_view StringArena::KeepUpper(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) room[i] = UpperAscii(text[i]);
   return std::string_view(room, text.size());
 }
-
-uint32_t HashKey(std::string_view key) {
-  // Words mixed by multiplication; the last word is read so that it ends
-  // with the key (overlapping the one before), short keys byte by byte.
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  const char* p = key.data();
-  size_t n = key.size();
-  uint64_t h = n * kMultiplier;
-  auto mix = [&h](uint64_t word) {
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 32;
-  };
-  if (n >= 8) {
-    for (; n > 8; p += 8, n -= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      mix(word);
-    }
-    uint64_t last;
-    std::memcpy(&last, p + n - 8, 8);
-    mix(last);
-  } else {
-    uint64_t word = 0;
-    for (size_t i = 0; i < n; ++i) word = word << 8 | static_cast<unsigned char>(p[i]);
-    mix(word);
-  }
-  // The table takes the low bits: fold the high ones into them.
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9u;
-  h ^= h >> 32;
-  return static_cast<uint32_t>(h);
-}

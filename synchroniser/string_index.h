@@ -60,8 +60,38 @@ inline std::string_view StringArena::Keep(std::string_view text) {
   return std::string_view(room, text.size());
 }
 
-// A hash of a key, eight bytes at a time.
-uint32_t HashKey(std::string_view key);
+// A hash of a key, eight bytes at a time: words mixed by multiplication,
+// the last word read so that it ends with the key (overlapping the one
+// before), short keys byte by byte. Inline: every probe starts with it.
+inline uint32_t HashKey(std::string_view key) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  const char* p = key.data();
+  size_t n = key.size();
+  uint64_t h = n * kMultiplier;
+  auto mix = [&h](uint64_t word) {
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 32;
+  };
+  if (n >= 8) {
+    for (; n > 8; p += 8, n -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      mix(word);
+    }
+    uint64_t last;
+    std::memcpy(&last, p + n - 8, 8);
+    mix(last);
+  } else {
+    uint64_t word = 0;
+    for (size_t i = 0; i < n; ++i) word = word << 8 | static_cast<unsigned char>(p[i]);
+    mix(word);
+  }
+  // The table takes the low bits: fold the high ones into them.
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9u;
+  h ^= h >> 32;
+  return static_cast<uint32_t>(h);
+}
 
 template <typename Value>
 class FirstValueMap {
@@ -102,11 +132,15 @@ class FirstValueMap {
     uint64_t words[2] = {0, 0};
     Head() = default;
     explicit Head(std::string_view key) {
-      unsigned char bytes[16] = {};
+      unsigned char bytes[16];
       uint32_t size = static_cast<uint32_t>(key.size());
       std::memcpy(bytes, &size, 4);
-      if (!key.empty())
-        std::memcpy(bytes + 4, key.data(), key.size() < kHeadSize ? key.size() : kHeadSize);
+      if (key.size() >= kHeadSize) {
+        std::memcpy(bytes + 4, key.data(), kHeadSize);  // a fixed size: no call
+      } else {
+        std::memset(bytes + 4, 0, kHeadSize);
+        for (size_t i = 0; i < key.size(); ++i) bytes[4 + i] = static_cast<unsigned char>(key[i]);
+      }
       std::memcpy(words, bytes, 16);
     }
     bool operator==(const Head&) const = default;
