@@ -38,5 +38,16 @@ void UpperAsciiInPlace(std::string& text) {
   upper(p + n - 8);
 }
 
+std::string_view NextWord(std::string_view text, size_t& position) {
+  while (position < text.size() && IsSpaceOrTab(text[position])) ++position;
+  size_t start = position;
+  while (position < text.size() && !IsSpaceOrTab(text[position])) ++position;
+  return text.substr(start, position - start);
+}
+
+std::string_view WithoutLeadingBlanksAndTabs(std::string_view text) {
+  size_t begin = text.find_first_not_of(" \t");
+  return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
 
 std::string Decimal(int64_t value) { return std::to_string(value); }

@@ -52,15 +52,17 @@ void ConvertLine(ConverterRun& run) {
   std::string_view description =
       TrimBlanks(CutColumns(state.SourceLine, state.DescStart, state.DescEnd));
   static constexpr char kBlanks[kTagFieldWidth + 1] = "                    ";
-  size_t size = kTagFieldWidth + description.size() + 2;
+  std::string_view line_end = run.output_file.LineEnd();
+  size_t size = kTagFieldWidth + description.size() + line_end.size();
   if (char* out = run.output_file.Room(size)) {
     // The whole line in one piece: most lines fit in what is left of the
     // buffer.
     std::memcpy(out, kBlanks, kTagFieldWidth);
     if (!tag.empty()) std::memcpy(out, tag.data(), tag.size());
-    if (!description.empty()) std::memcpy(out + kTagFieldWidth, description.data(), description.size());
-    out[size - 2] = '\r';
-    out[size - 1] = '\n';
+    char* end = out + kTagFieldWidth;
+    if (!description.empty()) std::memcpy(end, description.data(), description.size());
+    end += description.size();
+    for (char c : line_end) *end++ = c;
   } else {
     run.output_file.Write(tag);
     run.output_file.Write(std::string_view(kBlanks, kTagFieldWidth - tag.size()));

@@ -11,8 +11,12 @@ Screen::Screen(int rows, Display* display)
   for (size_t i = 0; i < row_of_.size(); ++i) row_of_[i] = i;
 }
 
-void Screen::Changed() {
-  if (display_ != nullptr) display_->Changed(*this);
+void Screen::Whole() {
+  if (display_ == nullptr || groups_open_ > 0) return;
+  if (paced_)
+    display_->Changed(*this);
+  else
+    display_->Refresh(*this);
 }
 
 void Screen::Refresh() {
@@ -25,14 +29,12 @@ void Screen::SetWindow(int top, int bottom) {
   bottom_ = bottom;
   column_ = 1;
   row_ = top;
-  Changed();
 }
 
 void Screen::Clear() {
   for (int r = top_; r <= bottom_; ++r) Cells(r).assign(kColumns, ' ');
   column_ = 1;
   row_ = top_;
-  Changed();
 }
 
 void Screen::MoveTo(int column, int row) {
@@ -40,7 +42,6 @@ void Screen::MoveTo(int column, int row) {
   if (column < 1 || column > kColumns || row < 1 || screen_row > bottom_) return;
   column_ = column;
   row_ = screen_row;
-  Changed();
 }
 
 // The rows' texts are always kColumns long, so the cells are written in
@@ -48,7 +49,6 @@ void Screen::MoveTo(int column, int row) {
 void Screen::ClearToEndOfLine() {
   if (column_ <= kColumns)
     std::memset(Cells(row_).data() + (column_ - 1), ' ', static_cast<size_t>(kColumns - column_ + 1));
-  Changed();
 }
 
 void Screen::ScrollWindowUp() {
@@ -68,7 +68,7 @@ void Screen::NewLine() {
     ScrollWindowUp();
   else
     ++row_;
-  Changed();
+  Whole();
 }
 
 void Screen::Write(std::string_view text) {
@@ -89,7 +89,6 @@ void Screen::Write(std::string_view text) {
     column_ += static_cast<int>(n);
     text.remove_prefix(n);
   }
-  Changed();
 }
 
 std::string Screen::RowText(int row) const {

@@ -1,6 +1,6 @@
-// Shows the screen model on an ANSI/VT terminal. Changes are painted at a
-// bounded rate, so that thousands of progress updates cost nothing; a
-// Refresh paints at once. Only rows that differ from what the terminal
+// Shows the screen model on an ANSI/VT terminal. The frames of a busy loop
+// are painted at a bounded rate, so that thousands of progress updates cost
+// nothing; a Refresh paints at once. Only rows that differ from what the terminal
 // shows are sent, clipped (never wrapped) to the terminal's size.
 #pragma once
 
@@ -36,9 +36,9 @@ class TerminalDisplay : public Display {
   int rows_;
   std::vector<std::string> shown_;  // empty: nothing known, clear first
   std::chrono::steady_clock::time_point last_paint_{};
-  // Changes since the clock was last read: a busy run changes the screen
-  // hundreds of thousands of times, and reading the clock for each one
-  // would cost more than the painting it saves.
+  // Frames offered since the clock was last read: a busy run offers
+  // hundreds of thousands, and reading the clock for each one would cost
+  // more than the painting it saves.
   int unchecked_changes_ = 0;
 };
 

@@ -28,6 +28,7 @@ void TextReader::ReadLine(std::string& line, size_t max_length) {
     return;
   }
   line.clear();
+  line_end_ = {};
   while (Fill()) {
     // Take the run of ordinary characters in the buffer at once.
     size_t stop_at = static_cast<size_t>(
@@ -40,9 +41,22 @@ void TextReader::ReadLine(std::string& line, size_t max_length) {
     char stop = buffer_[stop_at];
     if (stop == kCtrlZ) return;  // the text ends here; the Ctrl-Z stays unread
     ++position_;
-    if (stop == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
+    line_end_ = stop == '\n' ? kLf : kCr;
+    if (stop == '\r' && Fill() && buffer_[position_] == '\n') {
+      ++position_;
+      line_end_ = kDosLineEnd;
+    }
     return;
   }
+}
+
+std::string_view TextReader::FirstLineEnd() {
+  Rewind();
+  std::string first;
+  ReadLine(first, 0);
+  std::string_view end = line_end_;
+  Rewind();
+  return end;
 }
 
 void TextReader::Rewind() {

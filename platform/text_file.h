@@ -1,6 +1,7 @@
 // DOS text files over the file layer: lines end at CR LF, a lone CR or a
-// lone LF, a Ctrl-Z ends the text, every line written ends with CR LF. A
-// failed read, write, flush or close throws FatalIoError.
+// lone LF, a Ctrl-Z ends the text, every line written ends with CR LF
+// unless the writer is told otherwise. A failed read, write, flush or close
+// throws FatalIoError.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 
 // Large enough that reading and writing cost few system calls.
 inline constexpr size_t kTextBuffer = 64 * 1024;
+
+inline constexpr std::string_view kDosLineEnd = "\r\n";
 
 // The first CR, LF or Ctrl-Z in [text, end), or end: one pass over the
 // bytes, several at a time. Lines are short, so three searches (one per
@@ -101,12 +104,21 @@ class TextReader {
     ReadLine(scratch, max_length);
     return scratch;
   }
+  // How the line last read ended: CR LF, LF or CR, or nothing when the end
+  // of the file or a Ctrl-Z ended it.
+  std::string_view LastLineEnd() const { return line_end_; }
+  // How the first line of the file ends; the next read is of the first
+  // line again.
+  std::string_view FirstLineEnd();
   // Reads again from the first line.
   void Rewind();
   void Close();
 
  private:
   static constexpr char kCtrlZ = 0x1A;
+  // The line ends a reader can see, as views that outlive it.
+  static constexpr std::string_view kLf = "\n";
+  static constexpr std::string_view kCr = "\r";
 
   // False at the end of the file.
   bool Fill();
@@ -121,9 +133,17 @@ class TextReader {
     if (stop == end || (*stop == '\r' && stop + 1 == end)) return false;
     line = std::string_view(start, std::min(static_cast<size_t>(stop - start), max_length));
     position_ = static_cast<size_t>(stop - buffer_.data());
-    if (*stop != kCtrlZ) {
+    if (*stop == kCtrlZ) {
+      line_end_ = {};
+    } else if (*stop == '\n') {
       ++position_;
-      if (*stop == '\r' && stop[1] == '\n') ++position_;
+      line_end_ = kLf;
+    } else if (stop[1] == '\n') {
+      position_ += 2;
+      line_end_ = kDosLineEnd;
+    } else {
+      ++position_;
+      line_end_ = kCr;
     }
     return true;
   }
@@ -134,6 +154,7 @@ class TextReader {
   size_t position_ = 0;
   size_t filled_ = 0;
   bool end_of_file_ = false;
+  std::string_view line_end_;
 };
 
 // Opens a file that the run holds and reads to its end; failing to open it
@@ -162,7 +183,7 @@ class TextWriter {
   }
   void WriteLine(std::string_view text) {
     Write(text);
-    Write("\r\n");
+    Write(line_end_);
   }
   // Room for `size` bytes at the end of the buffer, for the caller to fill
   // at once; nullptr when the buffer has no such room left (then Write).
@@ -172,6 +193,10 @@ class TextWriter {
     used_ += size;
     return room;
   }
+  // What ends every line written from now on: CR LF unless set.
+  void SetLineEnd(std::string_view line_end) { line_end_ = line_end; }
+  // What ends the lines written now.
+  std::string_view LineEnd() const { return line_end_; }
   void Flush();
   // Flushes, then closes.
   void Close();
@@ -185,4 +210,5 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;
   size_t capacity_ = 0;
   size_t used_ = 0;
+  std::string line_end_{kDosLineEnd};
 };
