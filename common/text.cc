@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <bit>
 #include <cstring>
 
 std::string UpperAscii(std::string_view text) {
@@ -39,10 +40,32 @@ void UpperAsciiInPlace(std::string& text) {
 }
 
 std::string_view NextWord(std::string_view text, size_t& position) {
-  while (position < text.size() && IsSpaceOrTab(text[position])) ++position;
-  size_t start = position;
-  while (position < text.size() && !IsSpaceOrTab(text[position])) ++position;
-  return text.substr(start, position - start);
+  const char* p = text.data();
+  size_t n = text.size();
+  size_t i = position;
+  while (i < n && IsSpaceOrTab(p[i])) ++i;
+  size_t start = i;
+  // The word's end eight bytes at a time: every EchoArea entry is split
+  // into its words.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    // The lowest flagged byte is always a zero byte; above it a flag may
+    // be false.
+    auto zero_bytes = [](uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    for (; n - i >= 8; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (uint64_t blanks = zero_bytes(word ^ (kOnes * ' ')) | zero_bytes(word ^ (kOnes * '\t'))) {
+        i += static_cast<size_t>(std::countr_zero(blanks)) / 8;
+        position = i;
+        return text.substr(start, i - start);
+      }
+    }
+  }
+  while (i < n && !IsSpaceOrTab(p[i])) ++i;
+  position = i;
+  return text.substr(start, i - start);
 }
 
 std::string_view WithoutLeadingBlanksAndTabs(std::string_view text) {

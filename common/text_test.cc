@@ -62,6 +62,18 @@ TEST(TextTest, NextWordSkipsBlanksAndTabsAndStopsAtTheEnd) {
   EXPECT_EQ(position, text.size());
   position = 0;
   EXPECT_EQ(NextWord("   ", position), "");
+  // Words of every length ended by a blank, a tab or the end of the text,
+  // so that the word-wise search meets the end in every place of a word.
+  for (size_t size = 1; size <= 30; ++size) {
+    for (std::string end : {" x", "\tx", ""}) {
+      std::string word(size, 'w');
+      word[size / 2] = '\xA0';  // a high byte is no blank
+      std::string line = " " + word + end;
+      position = 0;
+      EXPECT_EQ(NextWord(line, position), word) << size;
+      EXPECT_EQ(position, 1 + size) << size;
+    }
+  }
 }
 
 }  // namespace
