@@ -62,7 +62,12 @@ void ConvertLine(ConverterRun& run) {
     char* end = out + kTagFieldWidth;
     if (!description.empty()) std::memcpy(end, description.data(), description.size());
     end += description.size();
-    for (char c : line_end) *end++ = c;
+    if (line_end.size() == 2) {  // CR LF, as always but where a writer is told otherwise
+      end[0] = line_end[0];
+      end[1] = line_end[1];
+    } else {
+      for (char c : line_end) *end++ = c;
+    }
   } else {
     run.output_file.Write(tag);
     run.output_file.Write(std::string_view(kBlanks, kTagFieldWidth - tag.size()));
