@@ -35,17 +35,23 @@ TextReader Open(const std::string& path) {
   return TextReader(std::move(handle), path);
 }
 
-TextWriter Create(const std::string& path) {
+TextWriter CreateOutput(const std::string& path) {
   FileFailure failure;
-  auto handle = files.CreateForWriting(path, &failure);
-  if (!handle) Fail("cannot create", path, failure.error);
+  auto handle = files.OpenForWriting(path, LinkRule::kFollow, nullptr, &failure);
+  if (!handle || !handle->Truncate(&failure)) Fail("cannot create", path, failure.error);
   return TextWriter(std::move(handle), path);
+}
+
+TextWriter CreateWork(WorkDirectory& dir, const std::string& name) {
+  FileFailure failure;
+  auto handle = dir.CreateFile(name, &failure);
+  if (!handle) Fail("cannot create", name, failure.error);
+  return TextWriter(std::move(handle), name);
 }
 
 // Reads a file's lines; the sum of their lengths keeps the reading from
 // being optimised away and is printed at the end.
-size_t SplitLines(const std::string& path) {
-  TextReader reader = Open(path);
+size_t SplitLines(TextReader reader) {
   std::string scratch;
   size_t bytes = 0;
   while (!reader.AtEnd()) bytes += reader.ReadLineView(scratch, kMaxLineLength).size();
@@ -53,9 +59,9 @@ size_t SplitLines(const std::string& path) {
   return bytes;
 }
 
-size_t Extract(const std::string& source_path, const std::string& work_path) {
+size_t Extract(const std::string& source_path, WorkDirectory& dir, const std::string& work_name) {
   TextReader source = Open(source_path);
-  TextWriter work = Create(work_path);
+  TextWriter work = CreateWork(dir, work_name);
   std::string scratch;
   size_t bytes = 0;
   while (!source.AtEnd()) {
@@ -69,12 +75,21 @@ size_t Extract(const std::string& source_path, const std::string& work_path) {
   return bytes;
 }
 
-void Wipe(const std::string& path) {
-  TextWriter writer = Create(path);
+void Wipe(WorkDirectory& dir, const std::string& name) {
+  FileFailure failure;
+  auto handle = dir.RewriteFile(name, &failure);
+  if (!handle) Fail("cannot wipe", name, failure.error);
+  TextWriter writer(std::move(handle), name);
   writer.WriteLine("This file not fit for human consumption");
   writer.Close();
+  if (!dir.EraseFile(name, &failure)) Fail("cannot erase", name, failure.error);
+}
+
+TextReader OpenWork(WorkDirectory& dir, const std::string& name) {
   FileFailure failure;
-  if (!files.Erase(path, &failure)) Fail("cannot erase", path, failure.error);
+  auto handle = dir.OpenFile(name, &failure);
+  if (!handle) Fail("cannot open", name, failure.error);
+  return TextReader(std::move(handle), name);
 }
 
 }  // namespace
@@ -109,21 +124,21 @@ int main(int argc, char** argv) {
 
   const char* temp = std::getenv("TEMP");
   FileFailure failure;
-  auto dir = files.MakePrivateDirectory(temp && *temp ? std::string(temp) + "/" : "/tmp/",
-                                        "floor", &failure);
+  auto dir = files.MakeWorkDirectory(temp && *temp ? std::string(temp) + "/" : "/tmp/",
+                                     "floor", &failure);
   if (!dir) Fail("cannot make a work directory in", temp && *temp ? temp : "/tmp", failure.error);
   std::vector<std::string> work_files;
   size_t bytes = 0;
   for (const std::string& source : {squish, sqafix}) {
     if (source.empty()) continue;
-    work_files.push_back(*dir + "/" + std::to_string(work_files.size()) + ".tmp");
-    bytes += Extract(source, work_files.back());
+    work_files.push_back(std::to_string(work_files.size()) + ".tmp");
+    bytes += Extract(source, *dir, work_files.back());
   }
-  for (const std::string& path : plain) bytes += SplitLines(path);
-  for (const std::string& path : work_files) bytes += SplitLines(path);
+  for (const std::string& path : plain) bytes += SplitLines(Open(path));
+  for (const std::string& name : work_files) bytes += SplitLines(OpenWork(*dir, name));
 
   // Lines of a control file's usual length, up to the size asked for.
-  TextWriter out = Create(output);
+  TextWriter out = CreateOutput(output);
   const std::string_view line = "   Desc    A line as long as the lines of a control file";
   size_t written = 0;
   while (written + line.size() + 2 <= output_bytes) {
@@ -134,8 +149,8 @@ int main(int argc, char** argv) {
   out.Write(std::string_view(rest).substr(0, output_bytes - written));
   out.Close();
 
-  for (const std::string& path : work_files) Wipe(path);
-  if (!files.RemoveDirectory(*dir, &failure)) Fail("cannot remove", *dir, failure.error);
+  for (const std::string& name : work_files) Wipe(*dir, name);
+  if (!dir->Remove(&failure)) Fail("cannot remove", dir->Path(), failure.error);
   std::printf("%zu bytes in lines\n", bytes);
   return 0;
 }

@@ -12,14 +12,33 @@ class Keyboard;
 class Speaker;
 class Clock;
 class FileSystem;
+struct FileIdentity;
 
-// What to remove when the run is interrupted (Ctrl-C, SIGTERM): the files
-// and directories of this run that must not outlive it.
+// What to remove when the run is interrupted (Ctrl-C, SIGTERM): files named
+// by path that must not outlive an unfinished run. (The work directory and
+// its files look after themselves: see WorkDirectory.)
 class InterruptCleanup {
  public:
   virtual ~InterruptCleanup() = default;
-  virtual void RemoveOnInterrupt(const std::string& path, bool is_directory) = 0;
+  // Removed while the path still names the file of `identity`.
+  virtual void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) = 0;
   virtual void Forget(const std::string& path) = 0;
+  // Interrupts wait from Hold to Release, so that a file can be made and
+  // named for removal as one step. The two nest.
+  virtual void HoldInterrupts() = 0;
+  virtual void ReleaseInterrupts() = 0;
+};
+
+// Holds interrupts for as long as it lives.
+class InterruptsHeld {
+ public:
+  explicit InterruptsHeld(InterruptCleanup& cleanup) : cleanup_(cleanup) { cleanup_.HoldInterrupts(); }
+  ~InterruptsHeld() { cleanup_.ReleaseInterrupts(); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  InterruptCleanup& cleanup_;
 };
 
 struct Platform {

@@ -1,5 +1,5 @@
 // The synchroniser's command line: mode, switches, the input files proven
-// readable, the output file created.
+// readable, the output file opened and emptied.
 #pragma once
 
 #include <string>
@@ -16,6 +16,3 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments);
 // The output path when no "O" argument names one.
 std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file);
 
-// Whether the output name still leads to the regular file this run created:
-// only then is it erased (after an abort, or when nothing changed).
-bool OutputMayBeErased(Run& run);
