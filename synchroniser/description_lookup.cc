@@ -36,6 +36,6 @@ NewAreaDescription ResolveDescription(std::string_view tag, EchoListLookup& echo
     resolved.Description = *quoted;
   else
     resolved.Description = tag;
-  if (listed.Description && quoted) resolved.SqaFixComment = std::string(*quoted);
+  if (listed.Description && quoted) resolved.SqaFixComment = *quoted;
   return resolved;
 }

@@ -30,12 +30,13 @@ EchoListLineView SplitEchoListLineView(std::string_view line);
 // empty. Any character may be a tag's first, NUL too.
 std::optional<char> EchoListLetter(std::string_view line);
 
-// The description of a new area, and what goes with it.
+// The description of a new area, and what goes with it. The texts are the
+// lookups' (or the tag's), valid until their next lookup.
 struct NewAreaDescription {
-  std::string Description;
+  std::string_view Description;
   // The SqaFix comment line's text: only when an echo list holds the tag
   // and SQAFIX.CFG has a quoted description for it.
-  std::optional<std::string> SqaFixComment;
+  std::optional<std::string_view> SqaFixComment;
   Counter FaultyEchoListTags = 0;
 };
 

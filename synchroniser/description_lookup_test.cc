@@ -69,7 +69,7 @@ TEST_P(ResolveDescriptionTest, TheListThenSqaFixThenTheTag) {
   std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(*work_dir);
   struct Case {
     std::string tag, description;
-    std::optional<std::string> comment;
+    std::optional<std::string_view> comment;
   };
   const Case cases[] = {
       {"LISTED", "From the list", "SqaFix listed"},

@@ -4,16 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
-class Keyboard;
+#include "platform/keyboard.h"
 
 class EscapeWatch {
  public:
   explicit EscapeWatch(Keyboard& keyboard) : keyboard_(keyboard) {}
 
   // Takes a waiting key. True when the run is aborted, by this key or
-  // before.
-  bool Poll();
+  // before. Inline: every line of a large file is polled for.
+  bool Poll() {
+    std::optional<int> key = keyboard_.Poll();
+    if (key && *key == Keyboard::kEscape) aborted_ = true;
+    return aborted_;
+  }
   // The same for `polls` polls at once: what an index owes the keyboard for
   // the entries that reading a file from its top would have polled before.
   bool Poll(size_t polls);

@@ -2,7 +2,6 @@
 
 #include "platform/fatal_io_error.h"
 #include "platform/file_system.h"
-#include "synchroniser/escape_watch.h"
 
 std::string WorkFilePath(const WorkDirectory& work_dir, const std::string& name) {
   return work_dir.Path() + "/" + name;
@@ -33,10 +32,4 @@ void WipeWorkFile(WorkDirectory& work_dir, const std::string& name) {
   writer.WriteLine("This file not fit for human consumption");
   writer.Close();
   if (!work_dir.EraseFile(name, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
-}
-
-bool WriteWorkLine(TextWriter& work, std::string_view line, EscapeWatch& escape) {
-  if (escape.Poll()) return false;
-  work.WriteLine(line);
-  return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text_file.h"
+#include "synchroniser/escape_watch.h"
 
 class WorkDirectory;
 
@@ -25,8 +26,10 @@ TextReader OpenWorkFile(WorkDirectory& work_dir, const std::string& name);
 // Overwrites the work file with a line of its own, then erases it.
 void WipeWorkFile(WorkDirectory& work_dir, const std::string& name);
 
-class EscapeWatch;
-
 // Every line written to a work file is a moment at which ESC may stop the
 // writing: false, and nothing written, once the run is aborted.
-bool WriteWorkLine(TextWriter& work, std::string_view line, EscapeWatch& escape);
+inline bool WriteWorkLine(TextWriter& work, std::string_view line, EscapeWatch& escape) {
+  if (escape.Poll()) return false;
+  work.WriteLine(line);
+  return true;
+}
