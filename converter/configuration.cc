@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 void OpenSource(ConverterRun& run, const std::string& name) {
@@ -124,3 +125,5 @@ void ReportConfigErrorAndStop(ConverterRun& run, ConfigErrorForm form) {
   SoundTone(run.platform, 777, 777);
   throw ProgramStop{0};
 }
+
+}  // namespace naconv

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 constexpr size_t kBoxInside = 28;
@@ -57,3 +58,5 @@ void ShowConverterUsageAndStop(ConverterRun& run) {
 void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path) {
   ::ReportFileErrorAndStop(run.platform.screen, dos_code, path, UnknownCodeLine::kOmit);
 }
+
+}  // namespace naconv

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 std::string_view WithoutLeadingBlanks(std::string_view line) {
@@ -142,3 +143,5 @@ int RunNaconv(Platform& platform, const std::vector<std::string>& arguments) {
   }
   return 0;
 }
+
+}  // namespace naconv

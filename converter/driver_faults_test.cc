@@ -13,6 +13,7 @@
 
 #include "converter/fake_converter.h"
 
+namespace naconv {
 namespace {
 
 using Operation = MemoryFileSystem::Operation;
@@ -113,3 +114,4 @@ TEST(ConverterFaultsTest, ShortWritesChangeNothing) {
 }
 
 }  // namespace
+}  // namespace naconv

@@ -7,6 +7,8 @@
 #include "converter/driver.h"
 #include "platform/fakes.h"
 
+namespace naconv {
+
 struct FakeConverter : FakePlatform {
   int Run(const std::vector<std::string>& arguments) { return RunNaconv(platform, arguments); }
 };
@@ -42,3 +44,5 @@ inline std::string DosLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
+
+}  // namespace naconv

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   HostPlatform host;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  int status = RunNaconv(host.Get(), arguments);
+  int status = naconv::RunNaconv(host.Get(), arguments);
   host.Finish();
   return status;
 }

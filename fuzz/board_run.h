@@ -14,6 +14,8 @@
 #include "synchroniser/lookups.h"
 #include "tests/reference/reference_lookups.h"
 
+namespace tarnvel {
+
 struct BoardOutcome {
   int status = 0;
   bool output_exists = false;
@@ -74,3 +76,5 @@ inline std::vector<std::string> BoardArguments(uint8_t options) {
   if ((options & 3) == 1 && !(options & 56)) arguments.push_back("-RSQAFIX.CFG");
   return arguments;
 }
+
+}  // namespace tarnvel

@@ -16,6 +16,7 @@
 #include "synchroniser/squish_config.h"
 #include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 bool HasBlank(std::string_view text) {
@@ -125,10 +126,11 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
 }
 
 }  // namespace
+}  // namespace tarnvel
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) CheckLine(lines[i], lines[(i + 1) % lines.size()]);
+  for (size_t i = 0; i < lines.size(); ++i) tarnvel::CheckLine(lines[i], lines[(i + 1) % lines.size()]);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "synchroniser/run_state.h"
 #include "synchroniser/summary.h"
 
+namespace tarnvel {
 namespace {
 // Keyword lines: seven blanks, the keyword padded to 24 columns.
 constexpr std::string_view kAcsLine = "       Acs              Normal";
@@ -157,3 +158,5 @@ void AddMode::WriteResult(Screen& screen, const RunCounters& counters,
   if (counters.PassThroughSkipped > 0)
     screen.WriteLine("Tarnvel skipped " + Counted(counters.PassThroughSkipped, "passthrough area"));
 }
+
+}  // namespace tarnvel

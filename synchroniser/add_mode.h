@@ -10,6 +10,9 @@
 
 class Screen;
 class TextWriter;
+
+namespace tarnvel {
+
 struct NewAreaDescription;
 
 // The default mode: walks SQUISH.CFG's areas in order and adds a block for
@@ -37,3 +40,5 @@ std::string OriginText(std::string_view address_token);
 void WriteBlockOpening(const SquishArea& area, TextWriter& out, Screen& screen);
 void WriteBlockRest(const SquishArea& area, const NewAreaDescription& description,
                     TextWriter& out, Screen& screen);
+
+}  // namespace tarnvel

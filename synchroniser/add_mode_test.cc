@@ -6,6 +6,7 @@
 #include "synchroniser/mode_fixture.h"
 #include "synchroniser/run_state.h"
 
+namespace tarnvel {
 namespace {
 
 TEST(AddModePiecesTest, BlockNameStyleAndOrigin) {
@@ -207,3 +208,4 @@ TEST_F(AddModeTest, EscapeDuringTheWalkAbortsWithoutOutput) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -4,6 +4,7 @@
 #include "synchroniser/lookups.h"
 #include "synchroniser/warning_groups.h"
 
+namespace tarnvel {
 namespace {
 constexpr std::string_view kPathKeyword = "PATH";
 }  // namespace
@@ -82,3 +83,5 @@ void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, Echoed
   ++counters.AreasChanged;
   ++counters.WarningsGiven;
 }
+
+}  // namespace tarnvel

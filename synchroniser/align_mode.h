@@ -9,6 +9,8 @@
 
 #include "synchroniser/rewrite_scan.h"
 
+namespace tarnvel {
+
 // What a block's Path lines say: their values, and which row is the Path
 // row.
 struct PathLines {
@@ -47,3 +49,5 @@ std::string ReplacePathValue(std::string_view row, std::string_view new_path);
 // the group already stands right before the end row.
 void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, EchoedOutput& out,
                        RunCounters& counters);
+
+}  // namespace tarnvel

@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "synchroniser/mode_fixture.h"
 
+namespace tarnvel {
 namespace {
 
 const std::vector<std::string> kSquishEntries = {
@@ -195,3 +196,4 @@ TEST(ReplacePathValueTest, ReplacesTheFirstTokenAfterTheKeyword) {
 }
 
 }  // namespace
+}  // namespace tarnvel

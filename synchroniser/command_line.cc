@@ -12,6 +12,7 @@
 #include "synchroniser/run_state.h"
 #include "synchroniser/squish_config.h"
 
+namespace tarnvel {
 namespace {
 
 std::string BarePath(const FileOption& option) {
@@ -195,3 +196,5 @@ std::string DefaultOutputPath(const std::string& control_file_path, bool no_cont
   if (no_control_file || slash == std::string::npos) return kDefaultOutputName;
   return control_file_path.substr(0, slash + 1) + kDefaultOutputName;
 }
+
+}  // namespace tarnvel

@@ -10,6 +10,9 @@
 #include "synchroniser/run_mode.h"
 
 struct Platform;
+
+namespace tarnvel {
+
 struct RunFiles;
 struct RunState;
 
@@ -49,3 +52,5 @@ void ProcessCommandLine(Platform& platform, const std::vector<std::string>& argu
 
 // The output path when no "O" argument names one.
 std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file);
+
+}  // namespace tarnvel

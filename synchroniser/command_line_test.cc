@@ -7,6 +7,7 @@
 #include "synchroniser/run_mode.h"
 #include "synchroniser/run_state.h"
 
+namespace tarnvel {
 namespace {
 
 // The arguments read into what they ask for, and whether that makes a run.
@@ -394,3 +395,4 @@ TEST_F(CommandLineTest, OtherModesWithoutAControlFileGetNoDialogue) {
 }
 
 }  // namespace
+}  // namespace tarnvel

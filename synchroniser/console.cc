@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace tarnvel {
 namespace {
 
 constexpr int kBoxInside = 38;
@@ -69,3 +70,5 @@ void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path)
 
 // The memory a run holds is released as the stop unwinds it.
 void ReleaseAndStop() { throw ProgramStop{0}; }
+
+}  // namespace tarnvel

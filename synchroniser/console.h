@@ -5,6 +5,8 @@
 
 class Screen;
 
+namespace tarnvel {
+
 inline constexpr std::string_view kTarnvelVersion = "2.10";
 
 // Clears the screen, draws the title box on rows 1 to 7 and leaves the
@@ -17,3 +19,5 @@ void ShowBanner(Screen& screen);
 [[noreturn]] void ShowUsageAndStop(Screen& screen);
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
 [[noreturn]] void ReleaseAndStop();
+
+}  // namespace tarnvel

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tarnvel {
+
 // Counters are wide: a hub with tens of thousands of areas must not wrap.
 using Counter = int64_t;
 
@@ -15,3 +17,5 @@ struct RunCounters {
   // Echo-list tag fields found holding a blank, each time one is looked at.
   Counter BadEchoListTags = 0;
 };
+
+}  // namespace tarnvel

@@ -8,6 +8,7 @@
 #include "synchroniser/progress.h"
 #include "synchroniser/warning_groups.h"
 
+namespace tarnvel {
 namespace {
 
 // How many characters of a Desc row stay in front of its new value: those
@@ -181,3 +182,4 @@ std::string DescValueRow(std::string_view kept, std::string_view description) {
   return row;
 }
 
+}  // namespace tarnvel

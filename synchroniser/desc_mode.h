@@ -10,6 +10,8 @@
 
 #include "synchroniser/rewrite_scan.h"
 
+namespace tarnvel {
+
 class DescMode final : public RewriteMode {
  public:
   std::string_view Switch() const override { return "-DESC"; }
@@ -49,3 +51,5 @@ size_t DescCutColumn(std::string_view line, size_t desc);
 // the same row again. One blank parts it from a kept text that does not end
 // in a blank, as in a Desc line of the keyword alone. Cut to 100.
 std::string DescValueRow(std::string_view kept, std::string_view description);
+
+}  // namespace tarnvel

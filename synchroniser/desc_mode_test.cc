@@ -4,6 +4,7 @@
 
 #include "synchroniser/mode_fixture.h"
 
+namespace tarnvel {
 namespace {
 
 // An echo-list line: the tag in columns 1 to 20, the description from 21.
@@ -355,3 +356,4 @@ TEST(DescCutColumnTest, FindsWhereTheValueBegins) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "synchroniser/lookups.h"
 
+namespace tarnvel {
+
 EchoListLineView SplitEchoListLineView(std::string_view line) {
   EchoListLineView split;
   std::string_view field = line.substr(0, kEchoListTagField);
@@ -39,3 +41,5 @@ NewAreaDescription ResolveDescription(std::string_view tag, EchoListLookup& echo
   if (listed.Description && quoted) resolved.SqaFixComment = *quoted;
   return resolved;
 }
+
+}  // namespace tarnvel

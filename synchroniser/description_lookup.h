@@ -8,6 +8,8 @@
 
 #include "synchroniser/counters.h"
 
+namespace tarnvel {
+
 class EchoListLookup;
 class Progress;
 class SqaFixLookup;
@@ -45,3 +47,5 @@ struct NewAreaDescription {
 // SQAFIX.CFG.
 NewAreaDescription ResolveDescription(std::string_view tag, EchoListLookup& echo_lists,
                                       SqaFixLookup* sqafix, Progress& progress);
+
+}  // namespace tarnvel

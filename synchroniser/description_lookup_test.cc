@@ -10,6 +10,7 @@
 #include "tests/reference/lookup_kinds.h"
 #include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 std::string Pad(const std::string& tag, size_t width = 20) {
@@ -119,3 +120,4 @@ TEST_P(ResolveDescriptionTest, FaultyListTagsAreHandedBackToCount) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -12,6 +12,8 @@
 
 #include "bench/board_generator.h"
 
+namespace tarnvel {
+
 inline constexpr uint64_t kBoardsPerChunk = 30;
 inline constexpr uint64_t kBoardChunks = 8;
 
@@ -94,3 +96,5 @@ inline std::map<std::string, std::string> BoardInputsButControlFile(const Genera
     files["LIST" + std::to_string(i + 1) + ".NA"] = board.echo_lists[i];
   return files;
 }
+
+}  // namespace tarnvel

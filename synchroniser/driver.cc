@@ -19,6 +19,7 @@
 #include "synchroniser/summary.h"
 #include "synchroniser/work_files.h"
 
+namespace tarnvel {
 namespace {
 
 // One run from the command line to the summary: what it set up, what it
@@ -248,3 +249,5 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
   }
   return 0;
 }
+
+}  // namespace tarnvel

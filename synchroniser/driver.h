@@ -6,6 +6,8 @@
 
 struct Platform;
 
+namespace tarnvel {
+
 inline constexpr size_t kHeapBlocksSize = 15150;
 
 class LookupMaker;
@@ -15,3 +17,5 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments);
 // The same, with the per-area lookups answered by `lookups`.
 int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
                const LookupMaker& lookups);
+
+}  // namespace tarnvel

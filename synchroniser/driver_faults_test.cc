@@ -13,6 +13,7 @@
 
 #include "synchroniser/fake_board.h"
 
+namespace tarnvel {
 namespace {
 
 using Operation = MemoryFileSystem::Operation;
@@ -201,3 +202,4 @@ TEST(DriverFaultsTest, EscapeAtEveryPollAbortsWithoutDebris) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -6,6 +6,7 @@
 
 #include "synchroniser/fake_board.h"
 
+namespace tarnvel {
 namespace {
 
 // A control file and a SQUISH.CFG of one area in /max, on files of a
@@ -489,3 +490,4 @@ TEST_F(RunFramesTest, RewriteFramesEndWithAWholeBlock) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+namespace tarnvel {
 namespace {
 constexpr std::string_view kKeyword = "ECHOAREA";
 }  // namespace
@@ -22,3 +23,5 @@ bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
   *rest = position + 1 <= line.size() ? line.substr(position + 1) : std::string_view();
   return true;
 }
+
+}  // namespace tarnvel

@@ -4,8 +4,12 @@
 
 #include <string_view>
 
+namespace tarnvel {
+
 // Whether the line is an EchoArea line: its first eight characters that
 // are neither blank nor tab spell ECHOAREA in any case. If so, `rest` is
 // the line less the keyword and the one character after it (the work-file
 // line made from it).
 bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest);
+
+}  // namespace tarnvel

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace tarnvel {
 namespace {
 
 struct ExtractCase {
@@ -36,3 +37,4 @@ TEST(ExtractEchoAreaLineTest, RecognisesTheKeywordAndDropsItWithTheNextCharacter
 }
 
 }  // namespace
+}  // namespace tarnvel

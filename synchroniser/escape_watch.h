@@ -8,6 +8,8 @@
 
 #include "platform/keyboard.h"
 
+namespace tarnvel {
+
 class EscapeWatch {
  public:
   explicit EscapeWatch(Keyboard& keyboard) : keyboard_(keyboard) {}
@@ -28,3 +30,5 @@ class EscapeWatch {
   Keyboard& keyboard_;
   bool aborted_ = false;
 };
+
+}  // namespace tarnvel

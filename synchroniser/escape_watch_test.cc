@@ -4,6 +4,7 @@
 
 #include "platform/fakes.h"
 
+namespace tarnvel {
 namespace {
 
 TEST(EscapeWatchTest, OtherKeysAreDroppedAndEscapeAbortsForGood) {
@@ -35,3 +36,4 @@ TEST(EscapeWatchTest, ManyPollsAtOnceStopAtEscape) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -4,6 +4,8 @@
 #include "synchroniser/lookups.h"
 #include "synchroniser/progress.h"
 
+namespace tarnvel {
+
 std::string_view TagText(std::string_view after_keyword) {
   return after_keyword.substr(0, after_keyword.find_first_of(";%"));
 }
@@ -64,3 +66,5 @@ AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
   }
   return control_file.NamesArea(area.Tag) ? AreaCheck::kInControlFile : AreaCheck::kMissing;
 }
+
+}  // namespace tarnvel

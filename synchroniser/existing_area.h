@@ -7,6 +7,8 @@
 
 #include "synchroniser/tosser_config.h"
 
+namespace tarnvel {
+
 class ControlFileLookup;
 class Progress;
 
@@ -34,3 +36,5 @@ enum class AreaCheck { kMissing, kInControlFile, kPassThroughSkipped };
 // at all.
 AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
                             ControlFileLookup& control_file, Progress& progress);
+
+}  // namespace tarnvel

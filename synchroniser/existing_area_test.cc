@@ -8,6 +8,7 @@
 #include "synchroniser/progress.h"
 #include "tests/reference/lookup_kinds.h"
 
+namespace tarnvel {
 namespace {
 
 TEST(IsTagLineForTest, ScansTheWayTheControlFileIsWritten) {
@@ -91,3 +92,4 @@ TEST_P(CheckExistingAreaTest, TheProgressRowShowsTheFirst64Characters) {
 }
 
 }  // namespace
+}  // namespace tarnvel

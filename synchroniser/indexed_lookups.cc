@@ -18,6 +18,7 @@
 #include "synchroniser/string_index.h"
 #include "synchroniser/work_files.h"
 
+namespace tarnvel {
 namespace {
 
 size_t Slot(char letter) { return static_cast<unsigned char>(letter); }
@@ -253,3 +254,5 @@ const LookupMaker& IndexedLookups() {
   static const IndexedLookupMaker maker;
   return maker;
 }
+
+}  // namespace tarnvel

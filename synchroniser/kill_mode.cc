@@ -2,6 +2,7 @@
 
 #include "synchroniser/lookups.h"
 
+namespace tarnvel {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
@@ -82,3 +83,5 @@ void KillMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
   else
     EmitWithPathGroup(block, area ? area->Path : std::string_view(), out, run.Counters);
 }
+
+}  // namespace tarnvel

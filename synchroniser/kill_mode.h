@@ -8,6 +8,8 @@
 #include "synchroniser/align_mode.h"
 #include "synchroniser/rewrite_scan.h"
 
+namespace tarnvel {
+
 class KillMode final : public RewriteMode {
  public:
   std::string_view Switch() const override { return "-KILL"; }
@@ -25,3 +27,5 @@ class KillMode final : public RewriteMode {
 // Whether a block line (its test copy) marks the block as a netmail or
 // local area, which is kept without a lookup.
 bool ProtectsBlock(std::string_view test_copy);
+
+}  // namespace tarnvel

@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "synchroniser/mode_fixture.h"
 
+namespace tarnvel {
 namespace {
 
 const std::vector<std::string> kSquishEntries = {
@@ -161,3 +162,4 @@ TEST(ProtectsBlockTest, TheNetAndLocalRules) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -1,5 +1,7 @@
 #include "synchroniser/lookups.h"
 
+namespace tarnvel {
+
 RunLookups MakeLookups(const LookupMaker& maker, const LookupSources& sources) {
   RunLookups lookups;
   lookups.ControlFile = maker.ControlFile(sources.ControlFile);
@@ -8,3 +10,5 @@ RunLookups MakeLookups(const LookupMaker& maker, const LookupSources& sources) {
   if (sources.Tosser != nullptr) lookups.Tosser = maker.Tosser(*sources.Tosser, sources.Escape);
   return lookups;
 }
+
+}  // namespace tarnvel

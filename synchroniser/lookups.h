@@ -18,12 +18,15 @@
 #include "synchroniser/counters.h"
 #include "synchroniser/tosser_config.h"
 
-class EscapeWatch;
 class FileSystem;
-class Progress;
 class TextReader;
-class TosserConfig;
 class WorkDirectory;
+
+namespace tarnvel {
+
+class EscapeWatch;
+class Progress;
+class TosserConfig;
 
 // Whether the area control file names an area: a TAG line for the tag
 // anywhere in it.
@@ -106,3 +109,5 @@ struct LookupSources {
 
 // The lookups over those sources that there are.
 RunLookups MakeLookups(const LookupMaker& maker, const LookupSources& sources);
+
+}  // namespace tarnvel

@@ -10,6 +10,7 @@
 #include "synchroniser/fake_board.h"
 #include "tests/reference/lookup_kinds.h"
 
+namespace tarnvel {
 namespace {
 
 struct RunOutcome {
@@ -121,3 +122,4 @@ TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
 }
 
 }  // namespace
+}  // namespace tarnvel

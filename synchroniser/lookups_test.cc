@@ -14,6 +14,7 @@
 #include "tests/lines.h"
 #include "tests/reference/lookup_kinds.h"
 
+namespace tarnvel {
 namespace {
 
 std::string Pad(const std::string& tag, size_t width = 20) {
@@ -287,3 +288,4 @@ TEST_P(TosserLookupTest, WithoutAreasNothingIsPolled) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   HostPlatform host;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  int status = RunTarnvel(host.Get(), arguments);
+  int status = tarnvel::RunTarnvel(host.Get(), arguments);
   host.Finish();
   return status;
 }

@@ -22,6 +22,8 @@
 #include "tests/expected_warnings.h"
 #include "tests/lines.h"
 
+namespace tarnvel {
+
 struct ModeFixture : FakePlatform {
   static constexpr const char* kControlPath = "/MSGAREA.CTL";
   static constexpr const char* kOutputPath = "/MSGAREA.TRV";
@@ -161,3 +163,5 @@ inline void CheckModeCases(std::string_view switch_word,
     EXPECT_EQ(fixture.counters.WarningsGiven, c.warnings) << c.name;
   }
 }
+
+}  // namespace tarnvel

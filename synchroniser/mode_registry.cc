@@ -5,6 +5,8 @@
 #include "synchroniser/kill_mode.h"
 #include "synchroniser/run_mode.h"
 
+namespace tarnvel {
+
 ModeList MakeModes() {
   ModeList modes;
   modes.push_back(std::make_unique<AddMode>());  // the mode without a switch comes first
@@ -19,3 +21,5 @@ RunMode* FindMode(const ModeList& modes, std::string_view word) {
     if (!mode->Switch().empty() && mode->Switch() == word) return mode.get();
   return nullptr;
 }
+
+}  // namespace tarnvel

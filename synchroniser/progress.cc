@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "platform/screen.h"
 
+namespace tarnvel {
 namespace {
 constexpr int kCheckedRow = 23;
 constexpr int kLookupRow = 24;
@@ -52,3 +53,5 @@ void ScreenProgress::SqaFixCandidate(std::string_view token) {
   screen_.ClearToEndOfLine();
   screen_.Write(CutForDisplay(token, 64));
 }
+
+}  // namespace tarnvel

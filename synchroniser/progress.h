@@ -9,6 +9,8 @@
 
 class Screen;
 
+namespace tarnvel {
+
 class Progress {
  public:
   virtual ~Progress() = default;
@@ -44,3 +46,5 @@ class NoProgress final : public Progress {
   void SearchingSqaFix() override {}
   void SqaFixCandidate(std::string_view) override {}
 };
+
+}  // namespace tarnvel

@@ -17,6 +17,7 @@
 #include "synchroniser/rewrite_scan.h"
 #include "tests/e2e/e2e.h"
 
+namespace tarnvel {
 namespace {
 
 using Files = std::map<std::string, std::string>;
@@ -226,3 +227,4 @@ TEST(RewriteRerunExampleTest, TheSecondNightChangesNothingOnTheExampleBoard) {
 }
 
 }  // namespace
+}  // namespace tarnvel

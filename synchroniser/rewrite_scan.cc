@@ -10,6 +10,7 @@
 #include "synchroniser/run_limits.h"
 #include "synchroniser/summary.h"
 
+namespace tarnvel {
 namespace {
 
 constexpr std::string_view kBlockKeyword = "MSGAREA";
@@ -254,3 +255,5 @@ void RewriteMode::WriteResult(Screen& screen, const RunCounters& counters,
     screen.WriteLine("and gave " + Counted(counters.WarningsGiven, "warning") +
                      ". Please see documentation!!!");
 }
+
+}  // namespace tarnvel

@@ -15,6 +15,8 @@
 #include "synchroniser/run_mode.h"
 #include "synchroniser/warning_groups.h"
 
+namespace tarnvel {
+
 inline constexpr int kEchoWindowTop = 11;
 // Rows this program builds itself (a rewritten Desc or Path row, the SqaFix
 // comment row) are cut to this length; rows read from the file are not.
@@ -123,3 +125,5 @@ bool GroupStandsBeforeEnd(const AreaBlock& block, LineGroup group);
 // Makes room for a row at `at`; the rows from there on move down by one
 // (the end row too). Returns the new row, for the caller to fill.
 std::string& InsertRow(AreaBlock& block, size_t at);
+
+}  // namespace tarnvel

@@ -7,6 +7,7 @@
 #include "synchroniser/run_limits.h"
 #include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 // A mode that shows what the scan handed it: a line with the block tag and
@@ -262,7 +263,7 @@ TEST(RewriteScanTest, TheScanReadsTheControlFileFromItsStart) {
   EXPECT_EQ(fixture.Output(), DosLines({"one", "two"}));
 }
 
-TEST(RewriteScanTest, KeywordTests) {
+TEST(RewriteScanTest, AKeywordHasOnlyBlanksBeforeItAndAnEndLineReadsEndBeforeMsgArea) {
   const std::vector<std::tuple<std::string, std::string, size_t>> cases = {
       {"DESC X", "DESC", 0},
       {" \t DESCRIPTION", "DESC", 3},
@@ -279,7 +280,7 @@ TEST(RewriteScanTest, KeywordTests) {
   EXPECT_FALSE(EndsBlock("END"));
 }
 
-TEST(RewriteScanTest, TheFirstCharacterShortcut) {
+TEST(RewriteScanTest, LinesBeginningWithAControlCharacterOrBangToAtAreCopiedWithoutALook) {
   for (int c = 0; c < 256; ++c) {
     bool expected = (c >= 1 && c <= 8) || (c >= 10 && c <= 30) || (c >= 33 && c <= 64);
     EXPECT_EQ(IsCopiedWithoutALook(std::string(1, static_cast<char>(c)) + "x"), expected) << c;
@@ -301,3 +302,4 @@ TEST(RewriteScanTest, InsertedRowsMoveTheRestDown) {
 }
 
 }  // namespace
+}  // namespace tarnvel

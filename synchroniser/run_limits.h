@@ -3,8 +3,12 @@
 
 #include <cstddef>
 
+namespace tarnvel {
+
 // A line of any file is read to this many characters; the rest of a
 // longer line is skipped.
 inline constexpr size_t kMaxLineLength = 255;
 // Echo lists beyond these are not looked at.
 inline constexpr size_t kMaxEchoLists = 4;
+
+}  // namespace tarnvel

@@ -11,11 +11,14 @@
 
 #include "synchroniser/counters.h"
 
-class EscapeWatch;
-class Progress;
 class Screen;
 class TextReader;
 class TextWriter;
+
+namespace tarnvel {
+
+class EscapeWatch;
+class Progress;
 class TosserConfig;
 struct RunLookups;
 struct RunState;
@@ -75,3 +78,5 @@ ModeList MakeModes();
 // The mode that `word` (upper case) selects; null for a word that is no
 // mode switch.
 RunMode* FindMode(const ModeList& modes, std::string_view word);
+
+}  // namespace tarnvel

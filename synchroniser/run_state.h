@@ -11,6 +11,8 @@
 #include "platform/text_file.h"
 #include "synchroniser/tosser_config.h"
 
+namespace tarnvel {
+
 class RunMode;
 
 struct RunState {
@@ -40,3 +42,5 @@ struct RunFiles {
   // Null in a mode that does not read SQUISH.CFG.
   std::unique_ptr<TosserConfig> Tosser;
 };
+
+}  // namespace tarnvel

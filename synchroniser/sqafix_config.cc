@@ -7,6 +7,8 @@
 #include "synchroniser/run_limits.h"
 #include "synchroniser/work_files.h"
 
+namespace tarnvel {
+
 void WriteSqaFixWorkFile(FileSystem& files, const std::string& path, WorkDirectory& work_dir,
                          EscapeWatch& escape) {
   TextWriter work = CreateWorkFile(work_dir, kSqaFixWorkName);
@@ -46,3 +48,5 @@ std::optional<char> SqaFixLetter(std::string_view line) {
     if (!IsSpaceOrTab(c)) return UpperAscii(c);
   return std::nullopt;
 }
+
+}  // namespace tarnvel

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
-class EscapeWatch;
 class FileSystem;
 class WorkDirectory;
+
+namespace tarnvel {
+
+class EscapeWatch;
 
 // Copies the EchoArea lines of SQAFIX.CFG into the SqaFix work file; ESC
 // may stop it before any line (and before any is read, when the run is
@@ -29,3 +32,5 @@ SqaFixLineView SplitSqaFixLineView(std::string_view line);
 // The first character other than blank and tab, upper case; none for a
 // line of blanks. A line is a candidate for the tags that begin with it.
 std::optional<char> SqaFixLetter(std::string_view line);
+
+}  // namespace tarnvel

@@ -7,6 +7,7 @@
 #include "synchroniser/work_files.h"
 #include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 TEST(SplitSqaFixLineTest, FirstTokenAndQuotedDescription) {
@@ -66,3 +67,4 @@ TEST_F(SqaFixWorkFileTest, EscapeStopsTheCopyAndAnAbortedRunReadsNothing) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -12,6 +12,7 @@
 #include "synchroniser/run_limits.h"
 #include "synchroniser/work_files.h"
 
+namespace tarnvel {
 namespace {
 
 bool EqualsUpper(std::string_view word, std::string_view upper) {
@@ -61,8 +62,8 @@ class SquishConfigReader {
 
  private:
   struct ChainLink {
-    std::string path;
-    std::optional<FileIdentity> identity;
+    std::string Path;
+    std::optional<FileIdentity> Identity;
   };
 
   TextReader Open(const std::string& path) {
@@ -105,7 +106,7 @@ class SquishConfigReader {
     // The same file may stand under another name; the chain is short.
     std::optional<FileIdentity> identity = files_.Identify(path);
     for (const ChainLink& link : chain_)
-      if (link.path == path || (identity && link.identity == identity))
+      if (link.Path == path || (identity && link.Identity == identity))
         RefuseInclude(screen_, path, "The file includes itself, directly or through others");
     if (chain_.size() > kMaxIncludeDepth)
       RefuseInclude(screen_, path, "Include files nested more than " +
@@ -233,10 +234,12 @@ void SquishConfig::WriteWorkFile(WorkDirectory& work_dir, EscapeWatch& escape) {
 }
 
 void SquishConfig::OpenWorkFile(WorkDirectory& work_dir) {
-  work_file_ = ::OpenWorkFile(work_dir, kSquishWorkName);
+  work_file_ = tarnvel::OpenWorkFile(work_dir, kSquishWorkName);
 }
 
 SquishArea SquishConfig::NextArea() {
   ParseEchoAreaEntry(work_file_.ReadLineView(line_, kMaxLineLength), tokens_);
   return tokens_.Area();
 }
+
+}  // namespace tarnvel

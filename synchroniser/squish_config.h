@@ -16,6 +16,8 @@
 class FileSystem;
 class Screen;
 
+namespace tarnvel {
+
 // SQUISH.CFG and a chain of this many included files below it are read.
 inline constexpr size_t kMaxIncludeDepth = 16;
 
@@ -79,3 +81,5 @@ class SquishConfig final : public TosserConfig {
   std::string line_;  // the entry last read
   EchoAreaTokens tokens_;
 };
+
+}  // namespace tarnvel

@@ -7,6 +7,7 @@
 #include "synchroniser/fake_board.h"
 #include "synchroniser/work_files.h"
 
+namespace tarnvel {
 namespace {
 
 TEST(SquishConfigKeywordTest, TheFirstWordNamesTheKeywordAndTheSecondTheFile) {
@@ -346,3 +347,4 @@ TEST_F(SquishWorkFileTest, EscapeWhileWritingStopsAmongTheAreasOfIncludedFiles) 
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -7,6 +7,9 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+
+namespace tarnvel {
+
 #endif
 
 namespace {
@@ -48,3 +51,5 @@ std::string_view StringArena::KeepUpper(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) room[i] = UpperAscii(text[i]);
   return std::string_view(room, text.size());
 }
+
+}  // namespace tarnvel

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+namespace tarnvel {
 namespace {
 
 TEST(StringIndexTest, TheFirstValueUnderAKeyStaysThroughGrowth) {
@@ -74,3 +75,4 @@ TEST(StringIndexTest, TheArenaKeepsCopiesAndUpperCasesOnlyLetters) {
 }
 
 }  // namespace
+}  // namespace tarnvel

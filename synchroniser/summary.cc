@@ -5,6 +5,7 @@
 #include "synchroniser/run_mode.h"
 #include "synchroniser/run_state.h"
 
+namespace tarnvel {
 namespace {
 
 void WriteInputFiles(Screen& screen, const RunState& state) {
@@ -38,3 +39,5 @@ void WriteSummary(Screen& screen, const RunState& state, const RunCounters& coun
   state.Mode->WriteResult(screen, counters, state.OutputPath);
   screen.NewLine();
 }
+
+}  // namespace tarnvel

@@ -6,8 +6,11 @@
 
 #include "synchroniser/counters.h"
 
-class RunMode;
 class Screen;
+
+namespace tarnvel {
+
+class RunMode;
 struct RunState;
 
 // "1 area", "2 areas".
@@ -16,3 +19,5 @@ std::string Counted(Counter count, std::string_view noun);
 // From the cursor on: the input files the mode read, the output file, and
 // the mode's lines of what the run did.
 void WriteSummary(Screen& screen, const RunState& state, const RunCounters& counters);
+
+}  // namespace tarnvel

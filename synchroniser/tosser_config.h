@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
-class EscapeWatch;
 class WorkDirectory;
+
+namespace tarnvel {
+
+class EscapeWatch;
 
 // One of the tosser's areas. Tag, TypeFlag and AddressToken are upper case;
 // the path is as written. The texts belong to whoever handed out the area.
@@ -40,3 +43,5 @@ class TosserConfig {
   virtual bool AtEnd() = 0;
   virtual SquishArea NextArea() = 0;
 };
+
+}  // namespace tarnvel

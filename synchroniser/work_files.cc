@@ -3,6 +3,8 @@
 #include "platform/fatal_io_error.h"
 #include "platform/file_system.h"
 
+namespace tarnvel {
+
 std::string WorkFilePath(const WorkDirectory& work_dir, const std::string& name) {
   return work_dir.Path() + "/" + name;
 }
@@ -33,3 +35,5 @@ void WipeWorkFile(WorkDirectory& work_dir, const std::string& name) {
   writer.Close();
   if (!work_dir.EraseFile(name, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
 }
+
+}  // namespace tarnvel

@@ -11,6 +11,8 @@
 
 class WorkDirectory;
 
+namespace tarnvel {
+
 // The 0xFE bytes are part of the names on disk.
 inline const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
 inline const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
@@ -33,3 +35,5 @@ inline bool WriteWorkLine(TextWriter& work, std::string_view line, EscapeWatch& 
   work.WriteLine(line);
   return true;
 }
+
+}  // namespace tarnvel

@@ -10,7 +10,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "synchroniser/work_files.h"  // the work files' names
+#include "synchroniser/work_files.h"
+
+// The work files' names, which the tests look for in TEMP.
+using tarnvel::kSqaFixWorkName;
+using tarnvel::kSquishWorkName;
 
 std::string TarnvelBinary();
 std::string NaconvBinary();

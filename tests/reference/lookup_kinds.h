@@ -9,6 +9,8 @@
 #include "synchroniser/lookups.h"
 #include "tests/reference/reference_lookups.h"
 
+namespace tarnvel {
+
 enum class LookupKind { kIndexed, kReference };
 
 inline const LookupMaker& LookupsOfKind(LookupKind kind) {
@@ -27,3 +29,5 @@ inline void PrintTo(LookupKind kind, std::ostream* os) {
   INSTANTIATE_TEST_SUITE_P(Lookups, suite,                                                 \
                            testing::Values(LookupKind::kIndexed, LookupKind::kReference), \
                            LookupKindName)
+
+}  // namespace tarnvel

@@ -14,6 +14,8 @@
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/sqafix_config.h"
 
+namespace tarnvel {
+
 // An echo-list line with its own texts, the key upper-cased.
 struct EchoListLine {
   std::string TagField;     // columns 1-20, leading blanks removed (as shown)
@@ -61,3 +63,5 @@ inline bool EndsBlock(std::string_view test_copy) {
   std::string storage;
   return EndsBlock(MakeTestCopy(test_copy, storage));
 }
+
+}  // namespace tarnvel

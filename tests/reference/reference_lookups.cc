@@ -10,6 +10,7 @@
 #include "synchroniser/work_files.h"
 #include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 class ReferenceControlFile final : public ControlFileLookup {
@@ -141,3 +142,5 @@ const LookupMaker& ReferenceLookups() {
   static const ReferenceLookupMaker maker;
   return maker;
 }
+
+}  // namespace tarnvel

@@ -7,4 +7,8 @@
 
 #include "synchroniser/lookups.h"
 
+namespace tarnvel {
+
 const LookupMaker& ReferenceLookups();
+
+}  // namespace tarnvel

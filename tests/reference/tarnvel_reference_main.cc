@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   HostPlatform host;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  int status = RunTarnvel(host.Get(), arguments, ReferenceLookups());
+  int status = tarnvel::RunTarnvel(host.Get(), arguments, tarnvel::ReferenceLookups());
   host.Finish();
   return status;
 }
