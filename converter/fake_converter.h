@@ -6,6 +6,7 @@
 
 #include "converter/driver.h"
 #include "platform/fakes.h"
+#include "tests/lines.h"
 
 namespace naconv {
 
@@ -38,11 +39,5 @@ inline std::string ConverterUsageText() {
          "Read NACONV.CFG/NACONV.DOC for more info\n";
 }
 
-// Lines joined with CR LF, each ended by one.
-inline std::string DosLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 }  // namespace naconv

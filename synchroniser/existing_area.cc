@@ -10,29 +10,6 @@ std::string_view TagText(std::string_view after_keyword) {
   return after_keyword.substr(0, after_keyword.find_first_of(";%"));
 }
 
-bool IsTagLineFor(std::string_view line, std::string_view tag) {
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (IsSpaceOrTab(c)) {
-      ++i;
-      continue;
-    }
-    if (c != 'T' && c != 't') return false;
-    std::string word = UpperAscii(line.substr(i, 3));
-    i += 3;
-    if (word != "TAG") continue;  // a word such as THE is passed over
-    // Gathering can stop once the text is longer than the tag.
-    std::string gathered;
-    for (char c : TagText(line.substr(i))) {
-      if (gathered.size() > tag.size()) break;
-      if (!IsSpaceOrTab(c)) gathered += UpperAscii(c);
-    }
-    if (gathered == tag) return true;
-  }
-  return false;
-}
-
 bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag) {
   size_t& i = position;
   while (i < line.size()) {

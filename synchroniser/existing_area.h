@@ -18,14 +18,11 @@ class Progress;
 // part that are neither blank nor tab, upper-cased.
 std::string_view TagText(std::string_view after_keyword);
 
-// Whether a line of the area control file is a TAG line for `tag` (upper
-// case): "TAG" in any case after any blanks and tabs, then the tag, blanks
-// and tabs inside it ignored, and nothing after it but blanks or a comment.
-bool IsTagLineFor(std::string_view line, std::string_view tag);
-
-// Every tag a line names that way (a line such as "Tag Tag X" names two),
-// one at a time: the next tag from `position` on (which starts at 0) into
-// `tag`; false when the line names no more.
+// Every tag a line of the area control file names: "TAG" in any case after
+// any blanks and tabs, then the tag, blanks and tabs inside it ignored, up
+// to a comment (a line such as "Tag Tag X" names two). One at a time: the
+// next tag from `position` on (which starts at 0) into `tag`; false when
+// the line names no more.
 bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag);
 
 enum class AreaCheck { kMissing, kInControlFile, kPassThroughSkipped };

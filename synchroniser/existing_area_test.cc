@@ -7,6 +7,7 @@
 #include "synchroniser/lookups.h"
 #include "synchroniser/progress.h"
 #include "tests/reference/lookup_kinds.h"
+#include "tests/reference/plain_lines.h"
 
 namespace tarnvel {
 namespace {

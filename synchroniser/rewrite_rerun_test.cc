@@ -50,9 +50,7 @@ Lines ReadLines(const std::string& bytes) {
   MemoryFileSystem files;
   files.AddFile("F", bytes);
   TextReader reader(files.OpenForReading("F", nullptr), "F");
-  Lines lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine(kMaxLineLength));
-  return lines;
+  return ReadAllLines(reader, kMaxLineLength);
 }
 
 Counter WarningsOnScreen(const std::string& screen) {

@@ -258,7 +258,7 @@ TEST(RewriteScanTest, TheScanReadsTheControlFileFromItsStart) {
   fixture.ControlFile({"one", "two"});
   RecordingMode mode;
   fixture.Open(mode);
-  fixture.control_file.ReadLine(kMaxLineLength);  // as add mode's lookups leave it
+  NextLine(fixture.control_file, kMaxLineLength);  // as add mode's lookups leave it
   fixture.Execute(mode);
   EXPECT_EQ(fixture.Output(), DosLines({"one", "two"}));
 }

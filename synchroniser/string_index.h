@@ -32,8 +32,6 @@ class StringArena {
  public:
   // A copy that lives as long as the arena.
   std::string_view Keep(std::string_view text);
-  // A copy with a to z upper-cased.
-  std::string_view KeepUpper(std::string_view text);
 
  private:
   char* Room(size_t size) {

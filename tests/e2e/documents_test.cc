@@ -35,10 +35,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
 
 const std::string kPrompt = "  board$ ";
 const std::string kBoard = std::string(SOURCE_DIR) + "/examples/board";
@@ -261,9 +261,8 @@ void CheckExamples(const std::string& document, Lines* commands) {
     const std::string typed_in = " typed in";
     for (const Excerpt& excerpt : example.excerpts) {
       if (!EndsWith(excerpt.label, typed_in)) continue;
-      std::string text;
-      for (const std::string& line : excerpt.lines) text += line + "\r\n";
-      board.Write(excerpt.label.substr(0, excerpt.label.size() - typed_in.size()), text);
+      board.Write(excerpt.label.substr(0, excerpt.label.size() - typed_in.size()),
+                  DosLines(excerpt.lines));
     }
     std::map<std::string, Lines> before;
     for (const std::string& name : board.List()) before[name] = SplitLines(board.Read(name));

@@ -42,6 +42,32 @@ inline SqaFixLine SplitSqaFixLine(std::string_view line) {
   return SqaFixLine{UpperAscii(view.Token), view.QuoteFound, std::string(view.Description)};
 }
 
+// Whether a line of the area control file is a TAG line for `tag` (upper
+// case): the scan the straightforward lookup makes of every line, stopping
+// as soon as the text gathered is longer than the tag.
+inline bool IsTagLineFor(std::string_view line, std::string_view tag) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (IsSpaceOrTab(c)) {
+      ++i;
+      continue;
+    }
+    if (c != 'T' && c != 't') return false;
+    std::string word = UpperAscii(line.substr(i, 3));
+    i += 3;
+    if (word != "TAG") continue;  // a word such as THE is passed over
+    // Gathering can stop once the text is longer than the tag.
+    std::string gathered;
+    for (char c : TagText(line.substr(i))) {
+      if (gathered.size() > tag.size()) break;
+      if (!IsSpaceOrTab(c)) gathered += UpperAscii(c);
+    }
+    if (gathered == tag) return true;
+  }
+  return false;
+}
+
 // Every tag a line of the control file names (a line such as "Tag Tag X"
 // names two).
 inline std::vector<std::string> TagsNamedBy(std::string_view line) {
