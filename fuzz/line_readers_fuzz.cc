@@ -29,7 +29,7 @@ bool HasLowerCase(std::string_view text) {
   return false;
 }
 
-void CheckLine(std::string_view line, std::string_view other_tag) {
+void CheckEchoAreaLine(std::string_view line) {
   std::string_view rest;
   if (ExtractEchoAreaLine(line, &rest)) {
     FUZZ_CHECK(rest.size() < line.size(), "the keyword is taken off");
@@ -43,13 +43,18 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
     }
     FUZZ_CHECK(area.Tag.empty() == area.Path.empty() || !area.Tag.empty(), "a path needs a tag");
   }
+}
 
+void CheckSquishConfigKeyword(std::string_view line) {
   std::string_view file;
   if (FindSquishConfigKeyword(line, &file) != SquishConfigKeyword::kNone)
     FUZZ_CHECK(!HasBlank(file) && line.find(file) != std::string_view::npos, "named file");
+  std::string_view rest;
   FUZZ_CHECK(file.empty() || !ExtractEchoAreaLine(line, &rest), "a keyword line is no EchoArea");
+}
 
-  // An AREAS.BBS entry in work-file form reads back as the entry it was.
+// An AREAS.BBS entry in work-file form reads back as the entry it was.
+void CheckAreasBbsLine(std::string_view line) {
   std::string work_line;
   if (IsAreasBbsContentLine(line) && AreasBbsWorkLine(line, &work_line)) {
     std::vector<std::string_view> words;
@@ -75,7 +80,9 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
     FUZZ_CHECK(area.TypeFlag == (path.empty() ? "" : flag), "AREAS.BBS type flag");
     FUZZ_CHECK(area.AddressToken.empty(), "AREAS.BBS gives no address");
   }
+}
 
+void CheckTagLine(std::string_view line, std::string_view other_tag) {
   std::vector<std::string> tags = TagsNamedBy(line);
   for (const std::string& tag : tags) {
     FUZZ_CHECK(!HasBlank(tag) && !HasLowerCase(tag), tag);
@@ -86,7 +93,9 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   bool named = false;
   for (const std::string& tag : tags) named |= tag == upper;
   FUZZ_CHECK(IsTagLineFor(line, upper) == named, "the scan finds only the tags the line names");
+}
 
+void CheckEchoListLine(std::string_view line) {
   EchoListLineView view = SplitEchoListLineView(line);
   EchoListLine owned = SplitEchoListLine(line);
   FUZZ_CHECK(owned.TagField == view.TagField, "tag field");
@@ -98,14 +107,18 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   std::optional<char> letter = EchoListLetter(line);
   FUZZ_CHECK(view.TagField.empty() ? !letter : letter == UpperAscii(view.TagField[0]),
              "echo-list letter");
+}
 
+void CheckSqaFixLine(std::string_view line) {
   SqaFixLineView sqafix_view = SplitSqaFixLineView(line);
   SqaFixLine sqafix = SplitSqaFixLine(line);
   FUZZ_CHECK(sqafix.Tag == UpperAscii(sqafix_view.Token), "SqaFix tag");
   FUZZ_CHECK(sqafix.QuoteFound == sqafix_view.QuoteFound, "SqaFix quote");
   FUZZ_CHECK(sqafix.Description == sqafix_view.Description, "SqaFix description");
   FUZZ_CHECK(!HasBlank(sqafix_view.Token), "SqaFix token");
+}
 
+void CheckKeywordTests(std::string_view line) {
   std::string test_copy = UpperAscii(line);
   std::string storage;
   TestCopy copy = MakeTestCopy(line, storage);
@@ -125,12 +138,23 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   FUZZ_CHECK(gathered.size() <= kMaxLineLength && !HasBlank(gathered), "non-blanks gathered");
 }
 
+void CheckLine(std::string_view line, std::string_view other_tag) {
+  CheckEchoAreaLine(line);
+  CheckSquishConfigKeyword(line);
+  CheckAreasBbsLine(line);
+  CheckTagLine(line, other_tag);
+  CheckEchoListLine(line);
+  CheckSqaFixLine(line);
+  CheckKeywordTests(line);
+}
+
 }  // namespace
 }  // namespace tarnvel
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) tarnvel::CheckLine(lines[i], lines[(i + 1) % lines.size()]);
+  for (size_t i = 0; i < lines.size(); ++i)
+    tarnvel::CheckLine(lines[i], lines[(i + 1) % lines.size()]);
   return 0;
 }
