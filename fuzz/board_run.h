@@ -10,19 +10,12 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/fakes.h"
+#include "synchroniser/differential_boards.h"
 #include "synchroniser/driver.h"
 #include "synchroniser/lookups.h"
 #include "tests/reference/reference_lookups.h"
 
 namespace tarnvel {
-
-struct BoardOutcome {
-  int status = 0;
-  bool output_exists = false;
-  std::string output;
-  std::string screen;
-  int64_t polls = 0;
-};
 
 inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& inputs,
                                  const std::vector<std::string>& arguments, int escape_poll,

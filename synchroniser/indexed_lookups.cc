@@ -231,27 +231,12 @@ class IndexedTosser final : public TosserLookup {
   size_t count_ = 0;
 };
 
-class IndexedLookupMaker final : public LookupMaker {
- public:
-  std::unique_ptr<ControlFileLookup> ControlFile(TextReader& file) const override {
-    return std::make_unique<IndexedControlFile>(file);
-  }
-  std::unique_ptr<EchoListLookup> EchoLists(FileSystem& files,
-                                            const std::vector<std::string>& paths) const override {
-    return std::make_unique<IndexedEchoLists>(files, paths);
-  }
-  std::unique_ptr<SqaFixLookup> SqaFix(WorkDirectory& work_dir) const override {
-    return std::make_unique<IndexedSqaFix>(work_dir);
-  }
-  std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser, EscapeWatch& escape) const override {
-    return std::make_unique<IndexedTosser>(tosser, escape);
-  }
-};
-
 }  // namespace
 
 const LookupMaker& IndexedLookups() {
-  static const IndexedLookupMaker maker;
+  static const LookupsOfClasses<IndexedControlFile, IndexedEchoLists, IndexedSqaFix,
+                                IndexedTosser>
+      maker;
   return maker;
 }
 

@@ -88,6 +88,25 @@ class LookupMaker {
 // The program's own: indexes.
 const LookupMaker& IndexedLookups();
 
+// The maker of one kind of lookups: each class is made over what it reads.
+template <typename ControlFileT, typename EchoListsT, typename SqaFixT, typename TosserT>
+class LookupsOfClasses final : public LookupMaker {
+ public:
+  std::unique_ptr<ControlFileLookup> ControlFile(TextReader& file) const override {
+    return std::make_unique<ControlFileT>(file);
+  }
+  std::unique_ptr<EchoListLookup> EchoLists(FileSystem& files,
+                                            const std::vector<std::string>& paths) const override {
+    return std::make_unique<EchoListsT>(files, paths);
+  }
+  std::unique_ptr<SqaFixLookup> SqaFix(WorkDirectory& work_dir) const override {
+    return std::make_unique<SqaFixT>(work_dir);
+  }
+  std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser, EscapeWatch& escape) const override {
+    return std::make_unique<TosserT>(tosser, escape);
+  }
+};
+
 // The lookups a mode has; the ones for inputs the mode does not read, or
 // that the run was not given, are missing.
 struct RunLookups {

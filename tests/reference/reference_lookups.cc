@@ -119,27 +119,12 @@ class ReferenceTosser final : public TosserLookup {
   EscapeWatch& escape_;
 };
 
-class ReferenceLookupMaker final : public LookupMaker {
- public:
-  std::unique_ptr<ControlFileLookup> ControlFile(TextReader& file) const override {
-    return std::make_unique<ReferenceControlFile>(file);
-  }
-  std::unique_ptr<EchoListLookup> EchoLists(FileSystem& files,
-                                            const std::vector<std::string>& paths) const override {
-    return std::make_unique<ReferenceEchoLists>(files, paths);
-  }
-  std::unique_ptr<SqaFixLookup> SqaFix(WorkDirectory& work_dir) const override {
-    return std::make_unique<ReferenceSqaFix>(work_dir);
-  }
-  std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser, EscapeWatch& escape) const override {
-    return std::make_unique<ReferenceTosser>(tosser, escape);
-  }
-};
-
 }  // namespace
 
 const LookupMaker& ReferenceLookups() {
-  static const ReferenceLookupMaker maker;
+  static const LookupsOfClasses<ReferenceControlFile, ReferenceEchoLists, ReferenceSqaFix,
+                                ReferenceTosser>
+      maker;
   return maker;
 }
 
