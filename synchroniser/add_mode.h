@@ -20,6 +20,7 @@ struct NewAreaDescription;
 class AddMode final : public RunMode {
  public:
   std::string_view Switch() const override { return ""; }
+  std::string_view UsageLine() const override { return ""; }
   ModeInputs Inputs() const override;
   bool ShowsProgress() const override { return true; }
   void Execute(ModeRun& run) override { ScanSquishAreas(run); }

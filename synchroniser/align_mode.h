@@ -26,6 +26,9 @@ struct PathLines {
 class AlignMode final : public RewriteMode {
  public:
   std::string_view Switch() const override { return "-ALIGN"; }
+  std::string_view UsageLine() const override {
+    return "-Align         : Enable Path-Align mode";
+  }
   ModeInputs Inputs() const override;
   void StartBlock() override { path_lines_.Clear(); }
   void TestBlockLine(size_t row, const TestCopy& line) override { path_lines_.Note(row, line); }

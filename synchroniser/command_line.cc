@@ -47,7 +47,7 @@ void ProveReadable(Platform& platform, const std::string& path) {
   OpenForReadingOrStop(platform.files, platform.screen, path, UnknownCodeLine::kShow);
 }
 
-void AskToGoOnWithoutControlFile(Platform& platform) {
+void AskToGoOnWithoutControlFile(Platform& platform, const ModeList& modes) {
   Screen& screen = platform.screen;
   screen.NewLine();
   screen.WriteLine("No MSGAREA.CTL file specified!");
@@ -55,7 +55,7 @@ void AskToGoOnWithoutControlFile(Platform& platform) {
   screen.WriteLine("Tarnvel can continue without one if you wish to do so.");
   screen.WriteLine("Continue anyway? (y/n)");
   int key = WaitForKey(platform);
-  if (key != 'Y' && key != 'y') ShowUsageAndStop(screen);
+  if (key != 'Y' && key != 'y') ShowUsageAndStop(screen, modes);
   screen.WriteLine("Attempting to create MSGAREA.TRV in current directory.");
   SoundTone(platform, 777, 777);
   platform.clock.Sleep(1000);
@@ -129,9 +129,10 @@ void OpenOutput(Platform& platform, const RunState& state, RunFiles& files) {
 // Everything after the arguments are known to make a run, in this order:
 // the control file (or the question whether to go on without one),
 // SQUISH.CFG, the output, SQAFIX.CFG.
-void SetUpFiles(Platform& platform, const CommandLine& line, RunState& state, RunFiles& files) {
+void SetUpFiles(Platform& platform, const CommandLine& line, const ModeList& modes,
+                RunState& state, RunFiles& files) {
   if (!HasFileName(line.ControlFile)) {
-    AskToGoOnWithoutControlFile(platform);
+    AskToGoOnWithoutControlFile(platform, modes);
     state.NoControlFile = true;
   }
   state.SqaFixCfgPath = BarePath(line.SqaFix);
@@ -183,12 +184,12 @@ void ProcessCommandLine(Platform& platform, const std::vector<std::string>& argu
   CommandLine line = ParseCommandLine(arguments, modes);
   // A bad echo list stops the run before the arguments after it count.
   for (const std::string& path : line.EchoListPaths) ProveReadable(platform, path);
-  if (line.Unrecognised || !MakesARun(line)) ShowUsageAndStop(platform.screen);
+  if (line.Unrecognised || !MakesARun(line)) ShowUsageAndStop(platform.screen, modes);
   state.Mode = line.Mode;
   state.IgnorePassThrough = line.IgnorePassThrough;
   state.EchoListPaths = line.EchoListPaths;
   files.Inputs = line.NamedInputs;
-  SetUpFiles(platform, line, state, files);
+  SetUpFiles(platform, line, modes, state, files);
 }
 
 std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file) {

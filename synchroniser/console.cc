@@ -1,6 +1,8 @@
 #include "synchroniser/console.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/file_error_report.h"
 #include "common/stop.h"
@@ -41,26 +43,28 @@ void ShowBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowUsageAndStop(Screen& screen) {
+void ShowUsageAndStop(Screen& screen, const ModeList& modes) {
   ShowBanner(screen);
-  for (std::string_view line : {
-           "Tarnvel Usage :",
-           "",
-           "Usage is TARNVEL [option] [option] [option]... where the options are :",
-           "",
-           "-Align         : Enable Path-Align mode",
-           "-B<path/file>  : The path to your BACKBONE.NA file(s)",
-           "-Desc          : Enable Update-Description mode",
-           "-Kill          : Remove areas from MSGAREA.CTL",
-           "-M<path/file>  : The path and name of MSGAREA.CTL",
-           "-O<path/file>  : Optional output file",
-           "-Pass          : Enable Ignore PassThrough mode",
-           "-R<path/file>  : Path and name of SQAFIX.CFG",
-           "-T<path/file> : Path and name of SQUISH.CFG",
-           "",
-           "See TARNVEL.DOC for more information.",
-       })
+  for (std::string_view line :
+       {"Tarnvel Usage :", "",
+        "Usage is TARNVEL [option] [option] [option]... where the options are :", ""})
     screen.WriteLine(line);
+  // The options in the order of their letters, the modes' switches among
+  // them.
+  std::vector<std::string_view> options = {
+      "-B<path/file>  : The path to your BACKBONE.NA file(s)",
+      "-M<path/file>  : The path and name of MSGAREA.CTL",
+      "-O<path/file>  : Optional output file",
+      "-Pass          : Enable Ignore PassThrough mode",
+      "-R<path/file>  : Path and name of SQAFIX.CFG",
+      "-T<path/file> : Path and name of SQUISH.CFG",
+  };
+  for (const std::unique_ptr<RunMode>& mode : modes)
+    if (!mode->UsageLine().empty()) options.push_back(mode->UsageLine());
+  std::sort(options.begin(), options.end());
+  for (std::string_view line : options) screen.WriteLine(line);
+  screen.NewLine();
+  screen.WriteLine("See TARNVEL.DOC for more information.");
   ReleaseAndStop();
 }
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "synchroniser/run_mode.h"
+
 class Screen;
 
 namespace tarnvel {
@@ -16,7 +18,7 @@ void ShowBanner(Screen& screen);
 // The ways a run stops on its own account, with exit status 0: the title
 // and the usage text; the report of a file that cannot be opened; and after
 // a message of the caller's.
-[[noreturn]] void ShowUsageAndStop(Screen& screen);
+[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes);
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
 [[noreturn]] void ReleaseAndStop();
 

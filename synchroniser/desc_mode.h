@@ -15,6 +15,9 @@ namespace tarnvel {
 class DescMode final : public RewriteMode {
  public:
   std::string_view Switch() const override { return "-DESC"; }
+  std::string_view UsageLine() const override {
+    return "-Desc          : Enable Update-Description mode";
+  }
   ModeInputs Inputs() const override;
   void StartBlock() override;
   void TestBlockLine(size_t row, const TestCopy& line) override;

@@ -199,7 +199,7 @@ void RunSteps(SyncRun& run, const std::vector<std::string>& arguments) {
   Platform& platform = run.Host;
   Screen& screen = platform.screen;
   ShowBanner(screen);
-  if (arguments.empty()) ShowUsageAndStop(screen);
+  if (arguments.empty()) ShowUsageAndStop(screen, run.Modes);
   ShowStatus(screen, "Processing command line");
   ProcessCommandLine(platform, arguments, run.Modes, run.State, run.Files);
   ShowStatus(screen, "Processing files, please wait. Press ESC to abort");

@@ -13,6 +13,9 @@ namespace tarnvel {
 class KillMode final : public RewriteMode {
  public:
   std::string_view Switch() const override { return "-KILL"; }
+  std::string_view UsageLine() const override {
+    return "-Kill          : Remove areas from MSGAREA.CTL";
+  }
   ModeInputs Inputs() const override { return TosserModeInputs(); }
   void StartBlock() override;
   void TestBlockLine(size_t row, const TestCopy& line) override;

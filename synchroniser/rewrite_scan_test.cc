@@ -16,6 +16,7 @@ namespace {
 class RecordingMode : public RewriteMode {
  public:
   std::string_view Switch() const override { return "-RECORD"; }
+  std::string_view UsageLine() const override { return ""; }
   ModeInputs Inputs() const override { return ModeInputs(); }
   void StartBlock() override {}
   void TestBlockLine(size_t row, const TestCopy& test_copy) override {

@@ -58,6 +58,8 @@ class RunMode {
   // The argument that selects the mode, upper case ("-DESC"); empty for
   // the mode of a run without a mode switch.
   virtual std::string_view Switch() const = 0;
+  // Its line of the usage text; empty for the mode without a switch.
+  virtual std::string_view UsageLine() const = 0;
   virtual ModeInputs Inputs() const = 0;
   // Whether its lookups show what they look at on rows 23 and 24.
   virtual bool ShowsProgress() const = 0;
