@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/snapshot.h"
@@ -62,9 +63,11 @@ class MemoryWriteHandle : public WriteHandle {
   std::shared_ptr<MemoryFileSystem::Node> node_;
 };
 
-MemoryFileSystem::MemoryFileSystem() {
+MemoryFileSystem::MemoryFileSystem(PathStyle paths) : paths_(std::move(paths)) {
   directories_.insert("");  // the current directory
-  directories_.insert("/tmp");
+  std::string temp = paths_.temp_fallback;
+  while (!temp.empty() && IsSeparator(paths_, temp.back())) temp.pop_back();
+  directories_.insert(temp);
 }
 
 void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes) {
@@ -114,9 +117,11 @@ int MemoryFileSystem::Tick(Operation operation) {
 }
 
 bool MemoryFileSystem::DirectoryOfExists(const std::string& path) const {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-  if (slash == 0) return true;  // the root
+  std::string dir = DirectoryPart(paths_, path);
+  if (dir.empty()) return true;  // the current directory
+  if (IsSeparator(paths_, dir.back())) dir.pop_back();
+  // "/", "C:\" or "C:": a root, or a drive's current directory.
+  if (dir.empty() || DirectoryPart(paths_, dir) == dir) return true;
   return directories_.count(dir) != 0;
 }
 
@@ -196,7 +201,7 @@ std::optional<std::string> MemoryFileSystem::MakePrivateDirectory(const std::str
     return std::nullopt;
   }
   std::string dir = parent;
-  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  if (!dir.empty() && IsSeparator(paths_, dir.back())) dir.pop_back();
   if (directories_.count(dir) == 0) {
     Fail(failure, ENOENT, 3);
     return std::nullopt;
@@ -209,7 +214,7 @@ std::optional<std::string> MemoryFileSystem::MakePrivateDirectory(const std::str
 bool MemoryFileSystem::RemoveDirectory(const std::string& path, FileFailure* failure) {
   if (int error = Tick(Operation::kRemoveDir)) return Fail(failure, error, 5);
   for (const auto& [name, node] : files_)
-    if (name.rfind(path + "/", 0) == 0) return Fail(failure, ENOTEMPTY, 5);
+    if (name.rfind(JoinPath(paths_, path, ""), 0) == 0) return Fail(failure, ENOTEMPTY, 5);
   if (directories_.erase(path) == 0) return Fail(failure, ENOENT, 3);
   return true;
 }
@@ -220,16 +225,17 @@ std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) 
   return FileIdentity{1, it->second->inode, it->second->regular};
 }
 
-FakePlatform::FakePlatform(int rows)
+FakePlatform::FakePlatform(int rows, PathStyle paths)
     : screen(rows),
+      files(paths),
       platform{screen, keyboard, sound, sound, files, cleanup,
                [this](const std::string& name) -> std::optional<std::string> {
                  auto it = environment.find(name);
                  if (it == environment.end()) return std::nullopt;
                  return it->second;
                },
-               [this](size_t wanted) { return std::min(wanted, largest_block); }} {
-  environment["TEMP"] = "/tmp";
+               [this](size_t wanted) { return std::min(wanted, largest_block); }, paths} {
+  environment["TEMP"] = paths.temp_fallback;
 }
 
 std::string FakePlatform::Snapshot() const { return SnapshotText(screen); }

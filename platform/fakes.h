@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -52,13 +53,16 @@ class CleanupLog : public InterruptCleanup {
   std::set<std::string> registered;
 };
 
-// Files and directories in memory. Paths are plain texts; a directory is
-// named without a trailing '/'. Every operation can be made to fail.
+// Files and directories in memory. Paths are plain texts, split by the
+// rules of a host; a directory is named without a separator at its end,
+// and the current directory, the roots and the style's fallback directory
+// for temporary files exist from the start. Every operation can be made to
+// fail.
 class MemoryFileSystem : public FileSystem {
  public:
   enum class Operation { kOpen, kCreate, kRead, kRewind, kWrite, kClose, kErase, kMakeDir, kRemoveDir };
 
-  MemoryFileSystem();
+  explicit MemoryFileSystem(PathStyle paths = PosixPathStyle());
 
   void AddFile(const std::string& path, const std::string& bytes);
   void AddDirectory(const std::string& path);
@@ -106,6 +110,7 @@ class MemoryFileSystem : public FileSystem {
                                       FileFailure* failure);
   bool DirectoryOfExists(const std::string& path) const;
 
+  PathStyle paths_;
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> directories_;
   std::map<Operation, int> counts_;
@@ -118,8 +123,9 @@ class MemoryFileSystem : public FileSystem {
   friend class MemoryWriteHandle;
 };
 
+// TEMP names the style's fallback directory for temporary files ("/tmp").
 struct FakePlatform {
-  explicit FakePlatform(int rows = 25);
+  explicit FakePlatform(int rows = 25, PathStyle paths = PosixPathStyle());
 
   Screen screen;
   ScriptedKeyboard keyboard;

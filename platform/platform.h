@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/paths.h"
+
 class Screen;
 class Keyboard;
 class Speaker;
@@ -33,6 +35,8 @@ struct Platform {
   std::function<std::optional<std::string>(const std::string&)> environment;
   // The largest block of memory that can be had, up to `wanted` bytes.
   std::function<size_t(size_t wanted)> largest_block;
+  // How this host writes paths and where it keeps temporary files.
+  PathStyle paths = PosixPathStyle();
 };
 
 // Sounds a tone for a time and waits for it; the screen is shown first.

@@ -6,6 +6,7 @@
 #include "common/stop.h"
 #include "common/text.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "synchroniser/area_scanner.h"
@@ -31,19 +32,20 @@ void RefuseForLackOfMemory(Screen& screen, size_t largest) {
   screen.WriteLine("Needed                  : " + Decimal(kHeapBlocksSize));
 }
 
-// TEMP, else TMPDIR, else /tmp; always ending in '/'.
+// TEMP, else the host's other variables for it, else its own place for
+// temporary files; always ending in a separator.
 std::string ChooseWorkDir(Platform& platform) {
+  const PathStyle& paths = platform.paths;
   std::string dir;
-  for (const char* name : {"TEMP", "TMPDIR"}) {
+  for (const std::string& name : paths.temp_variables) {
     std::optional<std::string> value = platform.environment(name);
     if (value && !value->empty()) {
       dir = *value;
       break;
     }
   }
-  if (dir.empty()) dir = "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  if (dir.empty()) dir = paths.temp_fallback;
+  return AsDirectory(paths, dir);
 }
 
 bool SquishWorkFileInUse(const RunState& state) { return state.Mode != RunMode::Desc; }
@@ -166,11 +168,11 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   platform.cleanup.RemoveOnInterrupt(run.private_dir, true);
 
   if (SquishWorkFileInUse(state)) {
-    run.squish_work_path = run.private_dir + "/" + kSquishWorkName;
+    run.squish_work_path = JoinPath(platform.paths, run.private_dir, kSquishWorkName);
     ExtractEchoAreaLines(run, state.SquishCfgPath, run.squish_work_path);
   }
   if (SqaFixWorkFileInUse(state)) {
-    run.sqafix_work_path = run.private_dir + "/" + kSqaFixWorkName;
+    run.sqafix_work_path = JoinPath(platform.paths, run.private_dir, kSqaFixWorkName);
     ExtractEchoAreaLines(run, state.SqaFixCfgPath, run.sqafix_work_path);
   }
   if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
