@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "platform/keyboards.h"
+#include "platform/posix_keyboards.h"
 #include "platform/posix_file_system.h"
 #include "platform/screen.h"
 #include "platform/snapshot.h"
