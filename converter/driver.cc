@@ -110,7 +110,7 @@ int RunNaconv(Platform& platform, const std::vector<std::string>& arguments) {
   } catch (const ProgramStop& stop) {
     return stop.exit_status;
   } catch (const FatalIoError& error) {
-    WriteFatalIoReport(platform.screen, error);
+    WriteFatalIoReport(platform, error);
     return error.error;
   }
   return 0;

@@ -2,6 +2,7 @@
 // entirely by fakes in tests.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -24,6 +25,13 @@ class InterruptCleanup {
   virtual void Forget(const std::string& path) = 0;
 };
 
+// The C library's text for an errno value.
+std::string ErrnoText(int error);
+
+// The largest block of memory that can be had, up to `wanted` bytes, found
+// by trying: a host that cannot say how large its free blocks are.
+size_t LargestBlockByTrying(size_t wanted);
+
 struct Platform {
   Screen& screen;
   Keyboard& keyboard;
@@ -37,6 +45,11 @@ struct Platform {
   std::function<size_t(size_t wanted)> largest_block;
   // How this host writes paths and where it keeps temporary files.
   PathStyle paths = PosixPathStyle();
+  // The text of one of this host's error numbers (those of the C library
+  // here; a Windows host has its own), in code page 437 for the screen.
+  std::function<std::string(int error)> error_text = ErrnoText;
+  // The number this host gives a lack of memory.
+  int out_of_memory_error = ENOMEM;
 };
 
 // Sounds a tone for a time and waits for it; the screen is shown first.

@@ -1,6 +1,5 @@
 #include "synchroniser/driver.h"
 
-#include <cerrno>
 #include <new>
 
 #include "common/stop.h"
@@ -231,13 +230,14 @@ int RunWith(Platform& platform, const std::vector<std::string>& arguments,
     return stop.exit_status;
   } catch (const FatalIoError& error) {
     RemoveTemporariesQuietly(run);
-    WriteFatalIoReport(platform.screen, error);
+    WriteFatalIoReport(platform, error);
     return error.error;
   } catch (const std::bad_alloc&) {
     // Reported like a failed operation, so that the log still shows why.
     RemoveTemporariesQuietly(run);
-    WriteFatalIoReport(platform.screen, FatalIoError{ENOMEM, "allocating", "memory"});
-    return ENOMEM;
+    int error = platform.out_of_memory_error;
+    WriteFatalIoReport(platform, FatalIoError{error, "allocating", "memory"});
+    return error;
   }
   return 0;
 }
