@@ -2,6 +2,7 @@
 // blocking read for a question.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 class Keyboard {
@@ -18,3 +19,8 @@ class Keyboard {
   // The next key, waiting for it.
   virtual int Wait() = 0;
 };
+
+// A run polls once per line of a large file; asking a terminal or a console
+// more often than this costs a system call each time and no one types
+// faster. A key pressed in between waits in the terminal's buffer.
+inline constexpr std::chrono::milliseconds kTerminalPollInterval{5};

@@ -20,13 +20,8 @@ class TerminalKeyboard : public Keyboard {
   bool ReadByte(unsigned char* byte, int timeout_ms);
 
   int fd_;
-  // A run polls once per line of a large file; asking the terminal more
-  // often than this costs a system call each time and no one types faster.
-  // A key pressed in between waits in the terminal's buffer.
   std::chrono::steady_clock::time_point last_asked_{};
 };
-
-inline constexpr std::chrono::milliseconds kTerminalPollInterval{5};
 
 // Standard input is a file or a pipe: its bytes are the keys. A poll takes
 // a byte only if it can be had without waiting; the end of input means no
