@@ -1,0 +1,104 @@
+#include "platform/win32_keyboards.h"
+
+#include "platform/win32_interrupt.h"
+
+std::optional<int> KeyOfEvent(const INPUT_RECORD& event) {
+  if (event.EventType != KEY_EVENT) return std::nullopt;
+  const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+  if (!key.bKeyDown) return std::nullopt;
+  wchar_t c = key.uChar.UnicodeChar;
+  if (c != 0) return c < 0x80 ? static_cast<int>(c) : Keyboard::kExtendedKey;
+  switch (key.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+      return std::nullopt;
+    default:
+      return Keyboard::kExtendedKey;
+  }
+}
+
+std::optional<int> ConsoleKeyboard::TakeWaitingKey() {
+  for (;;) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) return std::nullopt;
+    INPUT_RECORD event;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input_, &event, 1, &read) || read == 0) return std::nullopt;
+    if (std::optional<int> key = KeyOfEvent(event)) return key;
+  }
+}
+
+std::optional<int> ConsoleKeyboard::Poll() {
+  InterruptPoint();
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_asked_ < kTerminalPollInterval) return std::nullopt;
+  last_asked_ = now;
+  return TakeWaitingKey();
+}
+
+int ConsoleKeyboard::Wait() {
+  HANDLE handles[] = {input_, InterruptEvent()};
+  for (;;) {
+    InterruptPoint();
+    DWORD count = handles[1] != nullptr ? 2 : 1;
+    if (WaitForMultipleObjects(count, handles, FALSE, INFINITE) == WAIT_FAILED) return kNoMoreKeys;
+    InterruptPoint();
+    if (std::optional<int> key = TakeWaitingKey()) return *key;
+  }
+}
+
+StreamKeyboard::StreamKeyboard(HANDLE input)
+    : input_(input),
+      is_pipe_(input != nullptr && input != INVALID_HANDLE_VALUE && GetFileType(input) == FILE_TYPE_PIPE),
+      ended_(input == nullptr || input == INVALID_HANDLE_VALUE) {}
+
+bool StreamKeyboard::ReadByte(unsigned char* byte) {
+  DWORD read = 0;
+  if (ReadFile(input_, byte, 1, &read, nullptr) && read == 1) return true;
+  ended_ = true;
+  return false;
+}
+
+std::optional<int> StreamKeyboard::Poll() {
+  InterruptPoint();
+  if (ended_) return std::nullopt;
+  if (is_pipe_) {
+    // Asking a pipe costs a call into the system each time; as for a
+    // console, a key waits in the pipe until it is asked.
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_asked_ < kTerminalPollInterval) return std::nullopt;
+    last_asked_ = now;
+    DWORD available = 0;
+    if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr)) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    if (available == 0) return std::nullopt;
+  }
+  unsigned char byte;
+  if (!ReadByte(&byte)) return std::nullopt;
+  return byte;
+}
+
+int StreamKeyboard::Wait() {
+  InterruptPoint();
+  // A pipe is watched rather than read, so that an interrupt is not kept
+  // waiting on a writer that never writes.
+  while (is_pipe_ && !ended_) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr)) ended_ = true;
+    if (available > 0 || ended_) break;
+    if (InterruptEvent() != nullptr) WaitForSingleObject(InterruptEvent(), 10);
+    else Sleep(10);
+    InterruptPoint();
+  }
+  unsigned char byte;
+  if (ended_ || !ReadByte(&byte)) return kNoMoreKeys;
+  return byte;
+}
