@@ -20,8 +20,6 @@
 // otherwise, and leaves nothing in the work directory. The manuals and
 // manual pages must also name every option that the usage screen lists,
 // and no option that it does not.
-#include <dirent.h>
-
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -203,18 +201,6 @@ Command ParseCommand(std::string text) {
       command.arguments.push_back(word);
   }
   return command;
-}
-
-std::vector<std::string> ListDirectory(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
 }
 
 // Runs the examples of a manual in order on a copy of the example board

@@ -1,18 +1,24 @@
 // Running the real programs on files in a scratch directory, and checking
-// that no input was harmed and no temporary file was left behind.
+// that no input was harmed and no temporary file was left behind. What
+// this needs of the host (starting a program, files, directories) has an
+// implementation for POSIX and one for Windows; the rest is shared.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 std::string TarnvelBinary();
 std::string NaconvBinary();
 
+// The host's separator in paths: ScratchDir joins with it, and the
+// programs end their work directory with it.
+extern const char* const kPathSeparator;
+
 struct ProgramResult {
-  int status = -1;       // exit status, or -1 when killed by a signal
+  int status = -1;       // exit status (Windows: the process's exit code),
+                         // or -1 when killed by a signal
   int signal = 0;        // the signal that ended it, if any
   std::string output;    // standard output
   std::string errors;    // standard error
@@ -24,7 +30,7 @@ struct ProgramOptions {
   std::map<std::string, std::string> environment;  // the whole environment
   std::string input;                         // standard input's bytes
   int timeout_seconds = 60;
-  int user = -1;  // run under this user and group id (when started as root)
+  int user = -1;  // POSIX: run under this user and group id (when started as root)
 };
 
 ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
@@ -39,7 +45,7 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return path_ + kPathSeparator + name; }
 
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
@@ -52,7 +58,24 @@ class ScratchDir {
   std::string path_;
 };
 
-// Every file in a directory tree: its bytes and what stat says of it.
+// What a run could change of a file.
+struct FileRecord {
+  std::string digest;     // of its bytes; empty for anything but a regular file
+  uint64_t kind = 0;      // POSIX: type and permission bits; Windows: attributes
+  uint64_t identity = 0;  // POSIX: inode; Windows: file index
+  uint64_t size = 0;
+  int64_t modified = 0;   // last write, in the host's finest unit
+};
+
+// Every file in a directory tree, by its path relative to the directory
+// ('/' between the names); links are recorded, not followed.
+std::map<std::string, FileRecord> RecordTree(const std::string& directory);
+
+// A digest of a file's bytes (inputs of 100 MB are recorded without being
+// held).
+std::string DigestOfFile(const std::string& path);
+
+// Every file in a directory tree: its bytes and what the system says of it.
 class InputGuard {
  public:
   explicit InputGuard(const std::string& directory);
@@ -61,12 +84,8 @@ class InputGuard {
   void ExpectUnchanged(const std::vector<std::string>& except = {}) const;
 
  private:
-  struct Record {
-    std::string bytes;  // a digest of them
-    struct stat info;
-  };
   std::string directory_;
-  std::map<std::string, Record> files_;
+  std::map<std::string, FileRecord> files_;
 };
 
 // A board to run the synchroniser on: its files in `board`, its TEMP in
@@ -87,6 +106,9 @@ class BoardRun {
 
 // The bytes of a file (empty when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
+
+// The names of the entries of a directory.
+std::vector<std::string> ListDirectory(const std::string& path);
 
 // CR LF line ends for a text written with "\n".
 std::string Dos(const std::string& text);
