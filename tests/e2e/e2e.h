@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +32,14 @@ struct ProgramOptions {
   std::string input;                         // standard input's bytes
   int timeout_seconds = 60;
   int user = -1;  // POSIX: run under this user and group id (when started as root)
+  // Asked while the program runs; once it says so, the program is
+  // interrupted as from its terminal or console: SIGINT on POSIX, the
+  // console's Ctrl-C on Windows.
+  std::function<bool()> interrupt_when;
 };
+
+// Whether a program ended as an interrupted program does on this host.
+bool EndedByInterrupt(const ProgramResult& result);
 
 ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
                          const ProgramOptions& options);

@@ -128,10 +128,15 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int wstatus = 0;
   std::string name = binary.substr(binary.rfind('/') + 1).substr(0, 15);
+  bool interrupted = false;
   for (;;) {
     pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) break;
     result.max_rss_kb = std::max(result.max_rss_kb, PeakMemoryKb(pid, name));
+    if (options.interrupt_when && !interrupted && options.interrupt_when()) {
+      kill(pid, SIGINT);
+      interrupted = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
@@ -145,6 +150,10 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
   result.output = ReadFileBytes(out_path);
   result.errors = ReadFileBytes(err_path);
   return result;
+}
+
+bool EndedByInterrupt(const ProgramResult& result) {
+  return result.signal == SIGINT;
 }
 
 ScratchDir::ScratchDir() {

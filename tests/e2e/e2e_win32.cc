@@ -150,7 +150,31 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
                      &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+BOOL WINAPI LetItPass(DWORD) { return TRUE; }
+
+// A console of this process's own, for a program to share: the one it was
+// started with may be none that can send an interrupt (a test run's). An
+// interrupt sent on it reaches this process too, which lets it pass.
+void ShareAConsole() {
+  static bool made = [] {
+    SetConsoleCtrlHandler(LetItPass, TRUE);
+    FreeConsole();
+    return AllocConsole() != 0;
+  }();
+  if (!made) ADD_FAILURE() << "no console to share: error " << GetLastError();
+}
+
+// To every process on the console.
+void SendInterrupt() {
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+    ADD_FAILURE() << "the console sent no interrupt: error " << GetLastError();
+}
+
 }  // namespace
+
+bool EndedByInterrupt(const ProgramResult& result) {
+  return static_cast<DWORD>(result.status) == 0xC000013A;
+}
 
 std::string ReadFileBytes(const std::string& path) {
   OwnedHandle file(CreateFileW(WideFromText(path).c_str(), GENERIC_READ,
@@ -197,9 +221,13 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
     startup.hStdOutput = out.get();
     startup.hStdError = err.get();
     PROCESS_INFORMATION process{};
-    // A console of its own that no one sees, as a scheduled job has.
+    // A console of its own that no one sees, as a scheduled job has; or,
+    // to be interrupted, this one's, which it then shares.
+    bool interrupting = static_cast<bool>(options.interrupt_when);
+    if (interrupting) ShareAConsole();
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT | (interrupting ? 0 : CREATE_NO_WINDOW);
     if (!CreateProcessW(WideFromText(binary).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                        flags, environment.data(),
                         directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
       ADD_FAILURE() << "cannot start " << binary << ": error " << GetLastError();
       return result;
@@ -209,7 +237,12 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
     ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(options.timeout_seconds) * 1000;
     // Its memory is looked at while it runs: not every system keeps the
     // counters of a process that has ended.
+    bool interrupted = false;
     while (WaitForSingleObject(process.hProcess, 2) == WAIT_TIMEOUT) {
+      if (interrupting && !interrupted && options.interrupt_when()) {
+        SendInterrupt();
+        interrupted = true;
+      }
       PROCESS_MEMORY_COUNTERS memory{};
       if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
         result.max_rss_kb =

@@ -1,0 +1,90 @@
+#include "platform/win32_keyboards.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32_text.h"
+#include "tests/e2e/e2e.h"
+
+namespace {
+
+INPUT_RECORD Key(WORD virtual_key, wchar_t character, bool down = true) {
+  INPUT_RECORD event{};
+  event.EventType = KEY_EVENT;
+  event.Event.KeyEvent.bKeyDown = down;
+  event.Event.KeyEvent.wRepeatCount = 1;
+  event.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+  event.Event.KeyEvent.uChar.UnicodeChar = character;
+  return event;
+}
+
+TEST(ConsoleKeyboardTest, EventsBecomeKeysAsTheProgramsKnowThem) {
+  const struct {
+    INPUT_RECORD event;
+    std::optional<int> key;
+  } cases[] = {
+      {Key(VK_ESCAPE, 27), 27},
+      {Key('Y', L'y'), 'y'},
+      {Key('Y', L'Y'), 'Y'},
+      {Key(VK_RETURN, L'\r'), '\r'},
+      {Key(VK_UP, 0), Keyboard::kExtendedKey},
+      {Key(VK_F1, 0), Keyboard::kExtendedKey},
+      {Key(VK_DELETE, 0), Keyboard::kExtendedKey},
+      {Key(0, L'\u00E4'), Keyboard::kExtendedKey},  // a letter the programs never ask for
+      {Key(VK_ESCAPE, 27, false), std::nullopt},    // let go
+      {Key(VK_SHIFT, 0), std::nullopt},
+      {Key(VK_CONTROL, 0), std::nullopt},
+      {Key(VK_MENU, 0), std::nullopt},
+      {Key(VK_CAPITAL, 0), std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KeyOfEvent(c.event), c.key) << "virtual key " << c.event.Event.KeyEvent.wVirtualKeyCode;
+  INPUT_RECORD mouse{};
+  mouse.EventType = MOUSE_EVENT;
+  EXPECT_EQ(KeyOfEvent(mouse), std::nullopt);
+  INPUT_RECORD focus{};
+  focus.EventType = FOCUS_EVENT;
+  EXPECT_EQ(KeyOfEvent(focus), std::nullopt);
+}
+
+TEST(StreamKeyboardTest, AFileGivesItsBytesAndThenNoKey) {
+  ScratchDir dir;
+  dir.Write("keys", "\x1by");
+  HANDLE file = CreateFileW(WideFromText(dir / "keys").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  StreamKeyboard keyboard(file);
+  EXPECT_EQ(keyboard.Poll(), Keyboard::kEscape);
+  EXPECT_EQ(keyboard.Wait(), 'y');
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  EXPECT_EQ(keyboard.Wait(), Keyboard::kNoMoreKeys);
+  CloseHandle(file);
+}
+
+TEST(StreamKeyboardTest, APipeIsAskedWithoutWaitingAndItsEndIsNoKey) {
+  HANDLE read_end, write_end;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  StreamKeyboard keyboard(read_end);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt) << "nothing written yet, and no wait for it";
+  DWORD written;
+  ASSERT_TRUE(WriteFile(write_end, "\x1b", 1, &written, nullptr));
+  std::optional<int> key;
+  for (int i = 0; i < 100 && !key; ++i) {
+    key = keyboard.Poll();
+    Sleep(1);
+  }
+  EXPECT_EQ(key, Keyboard::kEscape);
+  ASSERT_TRUE(WriteFile(write_end, "n", 1, &written, nullptr));
+  EXPECT_EQ(keyboard.Wait(), 'n');
+  CloseHandle(write_end);
+  EXPECT_EQ(keyboard.Wait(), Keyboard::kNoMoreKeys);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  CloseHandle(read_end);
+}
+
+TEST(StreamKeyboardTest, NoStandardInputIsNoKeys) {
+  StreamKeyboard keyboard(nullptr);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  EXPECT_EQ(keyboard.Wait(), Keyboard::kNoMoreKeys);
+}
+
+}  // namespace
