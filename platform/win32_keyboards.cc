@@ -6,6 +6,9 @@ std::optional<int> KeyOfEvent(const INPUT_RECORD& event) {
   if (event.EventType != KEY_EVENT) return std::nullopt;
   const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
   if (!key.bKeyDown) return std::nullopt;
+  // By its key as well as its character: some consoles (Wine's on a
+  // terminal) give ESC no character.
+  if (key.wVirtualKeyCode == VK_ESCAPE) return Keyboard::kEscape;
   wchar_t c = key.uChar.UnicodeChar;
   if (c != 0) return c < 0x80 ? static_cast<int>(c) : Keyboard::kExtendedKey;
   switch (key.wVirtualKeyCode) {
@@ -25,6 +28,9 @@ std::optional<int> KeyOfEvent(const INPUT_RECORD& event) {
 
 std::optional<int> ConsoleKeyboard::TakeWaitingKey() {
   for (;;) {
+    // Asked by a wait that does not wait: some consoles (Wine's on a
+    // terminal) take in the keys typed only when they are waited for.
+    if (WaitForSingleObject(input_, 0) != WAIT_OBJECT_0) return std::nullopt;
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) return std::nullopt;
     INPUT_RECORD event;

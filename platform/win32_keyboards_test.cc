@@ -23,6 +23,7 @@ TEST(ConsoleKeyboardTest, EventsBecomeKeysAsTheProgramsKnowThem) {
     std::optional<int> key;
   } cases[] = {
       {Key(VK_ESCAPE, 27), 27},
+      {Key(VK_ESCAPE, 0), 27},
       {Key('Y', L'y'), 'y'},
       {Key('Y', L'Y'), 'Y'},
       {Key(VK_RETURN, L'\r'), '\r'},
