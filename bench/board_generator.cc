@@ -29,6 +29,7 @@ class Maker {
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   double Odd(double normal, double hostile) { return shape_.hostile ? hostile : normal; }
 
+  size_t Earlier(size_t i) { return static_cast<size_t>(Pick(static_cast<int>(i + 1))); }
   std::string Word() { return kWords[Pick(static_cast<int>(std::size(kWords)))]; }
   std::string Tag(int i);
   std::string Description();
@@ -41,6 +42,8 @@ class Maker {
   std::string MixCase(std::string text, double p);
 
   void SquishLine(std::string& out, size_t area);
+  void AreasBbsLine(std::string& out, size_t area);
+  std::string* SplitDestination(GeneratedBoard& board, size_t area, size_t areas);
   void ControlBlock(std::string& out, size_t area, bool in_squish);
   void LocalOrNetBlock(std::string& out, int n);
 
@@ -96,13 +99,55 @@ void Maker::SquishLine(std::string& out, size_t area) {
   std::string line = (Chance(Odd(0.02, 0.2)) ? Blanks(3) : "") + keyword + Gap() +
                      MixCase(tags_[area], Odd(0.02, 0.3)) + Gap() + paths_[area];
   const std::string& flag = flags_[area];
-  if (!flag.empty()) line += Gap() + flag;
-  if (Chance(0.4)) line += Gap() + "-p2:250/" + std::to_string(Pick(100));
-  int links = Pick(4);
-  for (int l = 0; l < links; ++l) line += Gap() + "2:250/" + std::to_string(Pick(300));
+  std::string type = flag.empty() ? "" : Gap() + flag;
+  std::string address = Chance(0.4) ? Gap() + "-p2:250/" + std::to_string(Pick(100)) : "";
+  std::string links;
+  int link_count = Pick(4);
+  for (int l = 0; l < link_count; ++l) links += Gap() + "2:250/" + std::to_string(Pick(300));
+  // The tosser takes flags and links in any order.
+  if (shape_.hostile && Chance(0.3))
+    line += Chance(0.5) ? address + type + links : links + type + address;
+  else
+    line += type + address + links;
   if (shape_.hostile && Chance(0.1)) line += Gap() + "-P1:1/" + std::to_string(Pick(9));
   if (shape_.hostile && Chance(0.05)) line += " ";
   out += line + "\r\n";
+}
+
+// "[#][$]<path> <tag> [nodes...]": # for a pass-through area, $ for a
+// Squish one.
+void Maker::AreasBbsLine(std::string& out, size_t area) {
+  const std::string& flag = flags_[area];
+  std::string prefix = flag == "-0" ? (shape_.hostile && Chance(0.3) ? "#$" : "#")
+                       : flag.rfind("-$", 0) == 0 ? "$"
+                                                  : "";
+  std::string line = (shape_.hostile && Chance(0.2) ? Blanks(3) : "") + prefix + paths_[area] +
+                     Gap() + MixCase(tags_[area], Odd(0.02, 0.3));
+  int nodes = Pick(4);
+  for (int n = 0; n < nodes; ++n) line += Gap() + "2:250/" + std::to_string(Pick(300));
+  out += line + "\r\n";
+}
+
+// Where an area of a split SQUISH.CFG goes: SQUISH.CFG itself, ECHOES.CFG
+// (which it includes), NESTED.CFG (which ECHOES.CFG includes) or, when this
+// gives nothing, AREAS.BBS. The Include and AreasBBS lines come on the way.
+std::string* Maker::SplitDestination(GeneratedBoard& board, size_t area, size_t areas) {
+  std::string& squish = board.squish_cfg;
+  std::string& echoes = board.squish_parts["ECHOES.CFG"];
+  auto keyword = [this](const std::string& word) {
+    return (shape_.hostile && Chance(0.3) ? Blanks(2) : "") + MixCase(word, Odd(0.05, 0.5)) +
+           Gap();
+  };
+  if (area == 0) {
+    board.squish_parts["AREAS.BBS"] = "; ConfMail style\r\n\r\n2:250/17 Synthetic board ! Sysop\r\n";
+    if (shape_.hostile) squish += ";Include OLD.CFG\r\n;AreasBBS OLD.BBS\r\nInclude\r\n";
+  }
+  if (area == areas / 3) squish += keyword("Include") + "ECHOES.CFG\r\n";
+  if (area == areas / 2) echoes += keyword("Include") + "NESTED.CFG\r\n";
+  if (area == 2 * areas / 3) squish += keyword("AreasBBS") + "AREAS.BBS\r\n";
+  double where = std::uniform_real_distribution<double>(0, 1)(random_);
+  if (where < 0.2) return nullptr;
+  return where < 0.5 ? &squish : where < 0.85 ? &echoes : &board.squish_parts["NESTED.CFG"];
 }
 
 void Maker::ControlBlock(std::string& out, size_t area, bool in_squish) {
@@ -169,11 +214,19 @@ GeneratedBoard Maker::Make() {
   squish += "; Tosser configuration\r\nAddress 2:250/17\r\n\r\n";
   squish += "NetArea NETMAIL /var/spool/Fido/netmail -$\r\n";
   for (size_t i = 0; i < areas; ++i) {
-    if (Chance(Odd(0.01, 0.1))) squish += "; " + Description() + "\r\n";
-    if (Chance(Odd(0.005, 0.05))) squish += ";EchoArea " + tags_[i] + " /old/path -$\r\n";
-    SquishLine(squish, i);
-    if (Chance(Odd(0.01, 0.05))) SquishLine(squish, static_cast<size_t>(Pick(static_cast<int>(i + 1))));
-    if (shape_.hostile && Chance(0.02)) squish += "EchoArea " + tags_[i] + "\r\n";
+    std::string* out = shape_.split_config ? SplitDestination(board, i, areas) : &squish;
+    if (out == nullptr) {
+      std::string& areas_bbs = board.squish_parts["AREAS.BBS"];
+      if (Chance(Odd(0.01, 0.1))) areas_bbs += (Chance(0.5) ? "\r\n" : "; a comment\r\n");
+      AreasBbsLine(areas_bbs, i);
+      if (Chance(Odd(0.01, 0.05))) AreasBbsLine(areas_bbs, Earlier(i));
+      continue;
+    }
+    if (Chance(Odd(0.01, 0.1))) *out += "; " + Description() + "\r\n";
+    if (Chance(Odd(0.005, 0.05))) *out += ";EchoArea " + tags_[i] + " /old/path -$\r\n";
+    SquishLine(*out, i);
+    if (Chance(Odd(0.01, 0.05))) SquishLine(*out, Earlier(i));
+    if (shape_.hostile && Chance(0.02)) *out += "EchoArea " + tags_[i] + "\r\n";
   }
 
   // MSGAREA.CTL: most areas of SQUISH.CFG, the extra ones, local and net.
@@ -259,5 +312,7 @@ bool WriteBoard(const GeneratedBoard& board, const std::string& directory) {
     std::string name = i == 0 ? "BACKBONE.NA" : "BACKBONE" + std::to_string(i + 1) + ".NA";
     ok = ok && WriteFile(directory + "/" + name, board.echo_lists[i]);
   }
+  for (const auto& [name, bytes] : board.squish_parts)
+    ok = ok && WriteFile(directory + "/" + name, bytes);
   return ok;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@ struct BoardShape {
   // Odd shapes far more often than a real board has them: for tests that
   // look for differences, not for timing.
   bool hostile = false;
+  // SQUISH.CFG keeps part of its areas in included files (one nested in
+  // the other) and in an AREAS.BBS file.
+  bool split_config = false;
 };
 
 struct GeneratedBoard {
   std::string squish_cfg;
+  // The files SQUISH.CFG includes or names in AreasBBS lines, by name.
+  std::map<std::string, std::string> squish_parts;
   std::string msgarea_ctl;
   std::string sqafix_cfg;
   std::vector<std::string> echo_lists;
@@ -30,5 +36,6 @@ GeneratedBoard GenerateBoard(const BoardShape& shape);
 
 // Writes the board's files into `directory`: SQUISH.CFG, MSGAREA.CTL,
 // SQAFIX.CFG, BACKBONE.NA (and BACKBONE2.NA ... for more lists), TEXT.LST,
-// NACONV.CFG. Returns false when a file cannot be written.
+// NACONV.CFG and the parts of SQUISH.CFG. Returns false when a file cannot
+// be written.
 bool WriteBoard(const GeneratedBoard& board, const std::string& directory);

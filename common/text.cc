@@ -32,11 +32,23 @@ void UpperAsciiInPlace(std::string& text) {
   for (; i < n; ++i) p[i] = UpperAscii(p[i]);
 }
 
+std::string_view NextWord(std::string_view text, size_t& position) {
+  while (position < text.size() && IsSpaceOrTab(text[position])) ++position;
+  size_t start = position;
+  while (position < text.size() && !IsSpaceOrTab(text[position])) ++position;
+  return text.substr(start, position - start);
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return std::string_view();
   size_t end = text.find_last_not_of(' ');
   return text.substr(begin, end - begin + 1);
+}
+
+std::string_view WithoutLeadingBlanksAndTabs(std::string_view text) {
+  size_t begin = text.find_first_not_of(" \t");
+  return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
 }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }

@@ -20,7 +20,14 @@ std::string_view CutForDisplay(std::string_view text, size_t n);
 // Upper-cases in place (a to z only).
 void UpperAsciiInPlace(std::string& text);
 
+// The next word of `text` from `position` on (blanks and tabs separate
+// words); `position` ends up just after it. Empty when no word is left.
+std::string_view NextWord(std::string_view text, size_t& position);
+
 // The text without the spaces (not tabs) at both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// The text from its first character that is neither a space nor a tab.
+std::string_view WithoutLeadingBlanksAndTabs(std::string_view text);
 
 std::string Decimal(int64_t value);

@@ -23,8 +23,20 @@ TEST(TextTest, TrimBlanksRemovesSpacesOnlyAndCutForDisplayTakesAPrefix) {
   EXPECT_EQ(TrimBlanks("  a b \t "), "a b \t");
   EXPECT_EQ(TrimBlanks("\t x "), "\t x");
   EXPECT_EQ(TrimBlanks("    "), "");
+  EXPECT_EQ(WithoutLeadingBlanksAndTabs(" \t a b "), "a b ");
+  EXPECT_EQ(WithoutLeadingBlanksAndTabs(" \t "), "");
   EXPECT_EQ(CutForDisplay("0123456789", 64), "0123456789");
   EXPECT_EQ(CutForDisplay(std::string(100, 'x'), 64), std::string(64, 'x'));
+}
+
+TEST(TextTest, NextWordSkipsBlanksAndTabsAndStopsAtTheEnd) {
+  const std::string_view text = " \tone\t two  three";
+  size_t position = 0;
+  for (std::string_view word : {"one", "two", "three", "", ""})
+    EXPECT_EQ(NextWord(text, position), word);
+  EXPECT_EQ(position, text.size());
+  position = 0;
+  EXPECT_EQ(NextWord("   ", position), "");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct BoardOutcome {
   bool output_exists = false;
   std::string output;
   std::string screen;
+  int64_t polls = 0;
 };
 
 inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& inputs,
@@ -32,6 +33,7 @@ inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& input
   outcome.output_exists = fake.files.Exists("OUT");
   outcome.output = fake.files.Contents("OUT");
   outcome.screen = fake.Snapshot();
+  outcome.polls = fake.keyboard.Polls();
 
   FUZZ_CHECK(outcome.status == 0, outcome.screen);
   for (const auto& [name, bytes] : inputs)
@@ -52,15 +54,13 @@ inline void CheckBoardRun(const std::map<std::string, std::string>& inputs,
   std::unique_ptr<AreaLookups> indexed = MakeIndexedLookups();
   ReferenceLookups reference;
   BoardOutcome a = RunBoardOnce(inputs, arguments, escape_poll, *indexed);
-  // The straightforward lookups poll the keyboard once per line they read,
-  // the indexed ones once per lookup: the same poll falls elsewhere.
-  if (escape_poll > 0) return;
   BoardOutcome b = RunBoardOnce(inputs, arguments, escape_poll, reference);
   FUZZ_CHECK(a.status == b.status, "status");
   FUZZ_CHECK(a.output_exists == b.output_exists, "output exists");
   FUZZ_CHECK(a.output == b.output, "indexed and straightforward outputs differ");
   FUZZ_CHECK(a.screen == b.screen, "indexed and straightforward screens differ:\n" + a.screen +
                                        "\n----\n" + b.screen);
+  FUZZ_CHECK(a.polls == b.polls, "indexed and straightforward runs poll differently");
 }
 
 // The arguments for a mode chosen by the bits of `options`.

@@ -2,8 +2,9 @@
 // in raw fuzz input, edited by the fuzzer's bytes and run both ways: the
 // indexed lookups must answer as the straightforward ones do.
 //
-// Input: areas, a seed byte, options, then edits of three bytes each (which
-// file and what, and where).
+// Input: areas, a seed byte, options (the top bit keeps areas in included
+// files and an AREAS.BBS), then edits of three bytes each (which file and
+// what, and where).
 #include "bench/board_generator.h"
 #include "fuzz/board_run.h"
 
@@ -37,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shape.seed = data[1];
   shape.echo_lists = 2;
   shape.hostile = (data[2] & 64) != 0;
+  shape.split_config = (data[2] & 128) != 0;
   GeneratedBoard board = GenerateBoard(shape);
   std::vector<std::string*> texts = {&board.msgarea_ctl, &board.squish_cfg, &board.sqafix_cfg,
                                      &board.echo_lists[0], &board.echo_lists[1]};
+  for (auto& [name, bytes] : board.squish_parts) texts.push_back(&bytes);
   for (size_t i = 3; i + 2 < size && i < 3 + 3 * 64; i += 3)
     Edit(*texts[(data[i] >> 3) % texts.size()], data[i], data[i + 1], data[i + 2]);
   std::map<std::string, std::string> inputs = {
@@ -47,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"SQAFIX.CFG", board.sqafix_cfg},       {"BACKBONE.NA", board.echo_lists[0]},
       {"BACKBONE2.NA", board.echo_lists[1]},
   };
+  inputs.insert(board.squish_parts.begin(), board.squish_parts.end());
   CheckBoardRun(inputs, BoardArguments(data[2]), 0);
   return 0;
 }

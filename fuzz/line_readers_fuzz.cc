@@ -1,6 +1,7 @@
 // The synchroniser's readers of single lines: the EchoArea recogniser and
-// splitter, the TAG-line scan, the echo-list and SqaFix line splitters and
-// the keyword tests of the rewrite scan. Each reader that exists twice (a
+// splitter, the Include and AreasBBS keywords, the AREAS.BBS entries, the
+// TAG-line scan, the echo-list and SqaFix line splitters and the keyword
+// tests of the rewrite scan. Each reader that exists twice (a
 // quick form and a plain one) must agree with itself.
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "synchroniser/existing_area.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/squish_config.h"
 
 namespace {
 
@@ -39,9 +41,42 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
     FUZZ_CHECK(area.Tag.empty() == area.Path.empty() || !area.Tag.empty(), "a path needs a tag");
   }
 
+  std::string_view file;
+  if (FindSquishConfigKeyword(line, &file) != SquishConfigKeyword::kNone)
+    FUZZ_CHECK(!HasBlank(file) && line.find(file) != std::string_view::npos, "named file");
+  FUZZ_CHECK(file.empty() || !ExtractEchoAreaLine(line, &rest), "a keyword line is no EchoArea");
+
+  // An AREAS.BBS entry in work-file form reads back as the entry it was.
+  std::string work_line;
+  if (IsAreasBbsContentLine(line) && AreasBbsWorkLine(line, &work_line)) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < line.size();) {
+      size_t end = at;
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+      if (end > at) words.push_back(line.substr(at, end - at));
+      at = end + 1;
+    }
+    std::string_view path = words[0];
+    std::string flag;
+    if (path.substr(0, 1) == "#") {
+      flag = "-0";
+      path.remove_prefix(path.substr(0, 2) == "#$" ? 2 : 1);
+    } else if (path.substr(0, 1) == "$") {
+      flag = "-$";
+      path.remove_prefix(1);
+    }
+    SquishArea area;
+    ParseEchoAreaEntry(work_line, area);
+    FUZZ_CHECK(area.Tag == UpperAscii(words[1]), "AREAS.BBS tag");
+    FUZZ_CHECK(area.Path == path, "AREAS.BBS path");
+    FUZZ_CHECK(area.TypeFlag == (path.empty() ? "" : flag), "AREAS.BBS type flag");
+    FUZZ_CHECK(area.AddressToken.empty(), "AREAS.BBS gives no address");
+  }
+
   std::vector<std::string> tags = TagsNamedBy(line);
   for (const std::string& tag : tags) {
     FUZZ_CHECK(!HasBlank(tag) && !HasLowerCase(tag), tag);
+    FUZZ_CHECK(tag.find_first_of(";%") == std::string::npos, "a comment is no part of a tag");
     FUZZ_CHECK(IsTagLineFor(line, tag), "a tag the line names is found by the scan: " + tag);
   }
   std::string upper = UpperAscii(other_tag);
@@ -57,8 +92,8 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   FUZZ_CHECK(owned.description == view.description, "description");
   FUZZ_CHECK(view.tag_field.size() <= kEchoListTagField, "the tag field is 20 columns");
   FUZZ_CHECK(!view.trimmed.empty() || !view.faulty, "an empty field is not faulty");
-  char letter = EchoListLetter(line);
-  FUZZ_CHECK(letter == (view.tag_field.empty() ? 0 : UpperAscii(view.tag_field[0])),
+  std::optional<char> letter = EchoListLetter(line);
+  FUZZ_CHECK(view.tag_field.empty() ? !letter : letter == UpperAscii(view.tag_field[0]),
              "echo-list letter");
 
   SqaFixLineView sqafix_view = SplitSqaFixLineView(line);

@@ -1,6 +1,6 @@
-// The DOS text line reader against the rules written out plainly: lines
-// end at CR LF, a lone CR or a lone LF, a Ctrl-Z ends the text, a line is
-// cut to its first max_length characters. Small buffers put every line end
+// The DOS text line reader against a plain splitter written beside it:
+// lines end at CR LF, a lone CR or a lone LF, a Ctrl-Z ends the text, a
+// line is cut to its first max_length characters. Small buffers put every line end
 // and every Ctrl-Z on a buffer boundary sooner or later. The writer's lines
 // read back as they were written, whatever the size of its writes.
 #include <string>
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.AddFile("in", std::string(bytes));
   TextReader reader(files.OpenForReading("in", nullptr), "in", buffer_size);
   std::vector<std::string> expected = PlainLines(bytes, max_length);
-  FUZZ_CHECK(ReaderLines(reader, max_length) == expected, "lines as the rules give them");
+  FUZZ_CHECK(ReaderLines(reader, max_length) == expected, "lines as the plain splitter gives them");
   reader.Rewind();
   FUZZ_CHECK(ReaderLines(reader, max_length) == expected, "the same lines after a rewind");
   reader.Close();

@@ -92,11 +92,12 @@ TEST(ConsoleDisplayTest, ChangesArePaintedAtTheFramePaceAndAtOnceOnARefresh) {
   RecordingCells cells;
   ConsoleDisplay display(cells, 80, 25);
   Screen screen(25, &display);
+  screen.PaceFrames(true);
   screen.Refresh();
   cells.written.clear();
   for (int i = 0; i < 1000; ++i) {
     screen.MoveTo(1, 23);
-    screen.Write("Squish Area : " + std::to_string(i));
+    screen.WriteLine("Squish Area : " + std::to_string(i));
   }
   EXPECT_LE(cells.written.size(), 2u) << "a thousand updates in well under a frame";
   screen.Refresh();
@@ -106,7 +107,7 @@ TEST(ConsoleDisplayTest, ChangesArePaintedAtTheFramePaceAndAtOnceOnARefresh) {
   cells.written.clear();
   for (int i = 0; i < kChangesPerClockCheck; ++i) {
     screen.MoveTo(1, 5);
-    screen.Write("later " + std::to_string(i));
+    screen.WriteLine("later " + std::to_string(i));
   }
   EXPECT_FALSE(cells.written.empty()) << "a busy run is shown without any refresh";
 }

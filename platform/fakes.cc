@@ -14,6 +14,18 @@ std::optional<int> ScriptedKeyboard::Poll() {
   return it->second;
 }
 
+bool ScriptedKeyboard::EscapeWithin(size_t polls) {
+  int64_t last = polls_ + static_cast<int64_t>(polls);
+  for (auto it = at_poll_.upper_bound(polls_); it != at_poll_.end() && it->first <= last; ++it) {
+    if (it->second == kEscape) {
+      polls_ = it->first;
+      return true;
+    }
+  }
+  polls_ = last;
+  return false;
+}
+
 int ScriptedKeyboard::Wait() {
   if (before_wait) before_wait();
   if (for_wait_.empty()) return kNoMoreKeys;
@@ -225,8 +237,16 @@ std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) 
   return FileIdentity{1, it->second->inode, it->second->regular};
 }
 
-FakePlatform::FakePlatform(int rows, PathStyle paths)
-    : screen(rows),
+void FrameLog::Record(const Screen& screen, bool at_once) {
+  Frame frame;
+  frame.at_once = at_once;
+  for (int row = 1; row <= screen.Rows(); ++row) frame.rows.push_back(screen.RowText(row));
+  frame.cursor_row = screen.CursorRow();
+  frames.push_back(std::move(frame));
+}
+
+FakePlatform::FakePlatform(int rows, Display* display, PathStyle paths)
+    : screen(rows, display),
       files(paths),
       platform{screen, keyboard, sound, sound, files, cleanup,
                [this](const std::string& name) -> std::optional<std::string> {

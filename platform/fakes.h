@@ -3,6 +3,7 @@
 // Platform that bundles them with a screen model.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -20,21 +21,23 @@
 #include "platform/sound.h"
 
 // Keys waiting at given polls (counted from 1), and keys for blocking reads.
+// The polls of EscapeWithin count one by one, as if Poll had been called.
 class ScriptedKeyboard : public Keyboard {
  public:
-  void KeyAtPoll(int poll_number, int key) { at_poll_[poll_number] = key; }
+  void KeyAtPoll(int64_t poll_number, int key) { at_poll_[poll_number] = key; }
   void KeyForWait(int key) { for_wait_.push_back(key); }
-  int Polls() const { return polls_; }
+  int64_t Polls() const { return polls_; }
   // Called when a blocking read starts, to look at the screen then.
   std::function<void()> before_wait;
 
   std::optional<int> Poll() override;
+  bool EscapeWithin(size_t polls) override;
   int Wait() override;
 
  private:
-  std::map<int, int> at_poll_;
+  std::map<int64_t, int> at_poll_;
   std::deque<int> for_wait_;
-  int polls_ = 0;
+  int64_t polls_ = 0;
 };
 
 // Tones and waits in the order they came: "tone 777", "stop", "sleep 777".
@@ -123,9 +126,29 @@ class MemoryFileSystem : public FileSystem {
   friend class MemoryWriteHandle;
 };
 
-// TEMP names the style's fallback directory for temporary files ("/tmp").
+// Every frame the screen offered its display: whether it was to be shown at
+// once or could be skipped, and what it would have shown.
+class FrameLog : public Display {
+ public:
+  struct Frame {
+    bool at_once = false;
+    std::vector<std::string> rows;  // 1 to the last, trailing blanks removed
+    int cursor_row = 0;
+  };
+  void Changed(const Screen& screen) override { Record(screen, false); }
+  void Refresh(const Screen& screen) override { Record(screen, true); }
+  std::vector<Frame> frames;
+
+ private:
+  void Record(const Screen& screen, bool at_once);
+};
+
+// TEMP names the path style's fallback directory for temporary files
+// ("/tmp").
 struct FakePlatform {
-  explicit FakePlatform(int rows = 25, PathStyle paths = PosixPathStyle());
+  // A display, if given, hears of the screen as a terminal's would.
+  explicit FakePlatform(int rows = 25, Display* display = nullptr,
+                        PathStyle paths = PosixPathStyle());
 
   Screen screen;
   ScriptedKeyboard keyboard;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 
 class Keyboard {
@@ -16,6 +17,15 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // A key, if one can be had without waiting.
   virtual std::optional<int> Poll() = 0;
+  // Does at once what `polls` calls of Poll() in a row would do, for a
+  // lookup that answers from an index what reading a file entry by entry,
+  // polling before each, would have answered: takes the keys waiting, one
+  // per poll, and discards them, until ESC is taken or the polls are used
+  // up. Returns whether ESC was taken; no key after it is touched. A poll
+  // that finds no key changes nothing, so a keyboard may stop at the first
+  // poll that finds none; the cost must not grow with `polls` beyond the
+  // keys actually waiting. Zero polls take nothing.
+  virtual bool EscapeWithin(size_t polls) = 0;
   // The next key, waiting for it.
   virtual int Wait() = 0;
 };

@@ -51,13 +51,25 @@ int TerminalKeyboard::Decode(unsigned char first) {
   return kExtendedKey;
 }
 
-std::optional<int> TerminalKeyboard::Poll() {
+bool TerminalKeyboard::MayAsk() {
   auto now = std::chrono::steady_clock::now();
-  if (now - last_asked_ < kTerminalPollInterval) return std::nullopt;
+  if (now - last_asked_ < kTerminalPollInterval) return false;
   last_asked_ = now;
+  return true;
+}
+
+std::optional<int> TerminalKeyboard::Poll() {
   unsigned char byte;
-  if (!ReadByte(&byte, 0)) return std::nullopt;
+  if (!MayAsk() || !ReadByte(&byte, 0)) return std::nullopt;
   return Decode(byte);
+}
+
+bool TerminalKeyboard::EscapeWithin(size_t polls) {
+  if (polls == 0 || !MayAsk()) return false;
+  unsigned char byte;
+  for (size_t i = 0; i < polls && ReadByte(&byte, 0); ++i)
+    if (Decode(byte) == kEscape) return true;
+  return false;
 }
 
 int TerminalKeyboard::Wait() {
@@ -77,6 +89,15 @@ std::optional<int> StreamKeyboard::Poll() {
   if (got == 1) return byte;
   if (got == 0) ended_ = true;
   return std::nullopt;
+}
+
+bool StreamKeyboard::EscapeWithin(size_t polls) {
+  for (size_t i = 0; i < polls; ++i) {
+    std::optional<int> key = Poll();
+    if (!key) return false;  // nothing waiting: the polls left find nothing either
+    if (*key == kEscape) return true;
+  }
+  return false;
 }
 
 int StreamKeyboard::Wait() {

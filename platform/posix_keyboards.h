@@ -13,11 +13,17 @@ class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
   std::optional<int> Poll() override;
+  // Asks the terminal no more often than Poll does; when it may, takes up
+  // to `polls` of the keys waiting.
+  bool EscapeWithin(size_t polls) override;
   int Wait() override;
 
  private:
   int Decode(unsigned char first);
   bool ReadByte(unsigned char* byte, int timeout_ms);
+  // Whether the poll interval has passed since the terminal was last asked;
+  // if so, this asking counts.
+  bool MayAsk();
 
   int fd_;
   std::chrono::steady_clock::time_point last_asked_{};
@@ -30,6 +36,7 @@ class StreamKeyboard : public Keyboard {
  public:
   explicit StreamKeyboard(int fd) : fd_(fd) {}
   std::optional<int> Poll() override;
+  bool EscapeWithin(size_t polls) override;
   int Wait() override;
 
  private:

@@ -10,8 +10,12 @@ Screen::Screen(int rows, Display* display)
   for (size_t i = 0; i < row_of_.size(); ++i) row_of_[i] = i;
 }
 
-void Screen::Changed() {
-  if (display_ != nullptr) display_->Changed(*this);
+void Screen::Whole() {
+  if (display_ == nullptr || groups_open_ > 0) return;
+  if (paced_)
+    display_->Changed(*this);
+  else
+    display_->Refresh(*this);
 }
 
 void Screen::Refresh() {
@@ -24,14 +28,12 @@ void Screen::SetWindow(int top, int bottom) {
   bottom_ = bottom;
   column_ = 1;
   row_ = top;
-  Changed();
 }
 
 void Screen::Clear() {
   for (int r = top_; r <= bottom_; ++r) Cells(r).assign(kColumns, ' ');
   column_ = 1;
   row_ = top_;
-  Changed();
 }
 
 void Screen::MoveTo(int column, int row) {
@@ -39,13 +41,11 @@ void Screen::MoveTo(int column, int row) {
   if (column < 1 || column > kColumns || row < 1 || screen_row > bottom_) return;
   column_ = column;
   row_ = screen_row;
-  Changed();
 }
 
 void Screen::ClearToEndOfLine() {
   if (column_ <= kColumns)
     Cells(row_).replace(column_ - 1, kColumns - column_ + 1, kColumns - column_ + 1, ' ');
-  Changed();
 }
 
 void Screen::ScrollWindowUp() {
@@ -59,7 +59,7 @@ void Screen::NewLine() {
     ScrollWindowUp();
   else
     ++row_;
-  Changed();
+  Whole();
 }
 
 void Screen::Write(std::string_view text) {
@@ -79,7 +79,6 @@ void Screen::Write(std::string_view text) {
     column_ += static_cast<int>(n);
     text.remove_prefix(n);
   }
-  Changed();
 }
 
 std::string Screen::RowText(int row) const {

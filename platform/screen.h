@@ -10,8 +10,9 @@
 
 class Screen;
 
-// Shows the model somewhere. Changed() is called after every change and may
-// skip frames; Refresh() must bring what is shown up to date now.
+// Shows the model somewhere. The screen calls Changed() only where it is
+// whole (below), in a busy loop, and the display may skip such frames;
+// Refresh() must bring what is shown up to date now.
 class Display {
  public:
   virtual ~Display() = default;
@@ -24,6 +25,17 @@ class Screen {
   static constexpr int kColumns = 80;
 
   explicit Screen(int rows, Display* display = nullptr);
+
+  // The screen is whole, and the display hears of it, at the end of every
+  // line written (NewLine) and at the end of every group of writes (a block,
+  // a progress row): so no frame ever shows part of a group, nor a row being
+  // written. While frames are paced (a run's busy loops), the display may
+  // skip such frames; otherwise each is shown at once.
+  void PaceFrames(bool paced) { paced_ = paced; }
+  void BeginGroup() { ++groups_open_; }
+  void EndGroup() {
+    if (--groups_open_ == 0) Whole();
+  }
 
   int Rows() const { return rows_; }
 
@@ -60,7 +72,7 @@ class Screen {
   int CursorRow() const { return row_; }
 
  private:
-  void Changed();
+  void Whole();
   void ScrollWindowUp();
   std::string& Cells(int row) { return cells_[row_of_[row - 1]]; }
 
@@ -74,4 +86,18 @@ class Screen {
   int bottom_ = 1;
   int column_ = 1;  // kColumns + 1 means the next character wraps first
   int row_ = 1;
+  bool paced_ = false;
+  int groups_open_ = 0;
+};
+
+// A group of writes that reaches the display as one, for as long as it lives.
+class ScreenGroup {
+ public:
+  explicit ScreenGroup(Screen& screen) : screen_(screen) { screen_.BeginGroup(); }
+  ~ScreenGroup() { screen_.EndGroup(); }
+  ScreenGroup(const ScreenGroup&) = delete;
+  ScreenGroup& operator=(const ScreenGroup&) = delete;
+
+ private:
+  Screen& screen_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fakes.h"
 #include "platform/snapshot.h"
 
 namespace {
@@ -88,6 +89,42 @@ TEST(ScreenTest, ClearingWorksOnTheWindowAndTheLine) {
   EXPECT_EQ(screen.RowText(1), "keep");
   EXPECT_EQ(screen.RowText(12), "");
   EXPECT_EQ(screen.CursorRow(), 10);
+}
+
+TEST(ScreenTest, TheDisplayHearsOfWholeLinesAndGroupsOnly) {
+  FrameLog log;
+  Screen screen(25, &log);
+  screen.MoveTo(1, 3);
+  screen.Write("half a ");
+  screen.ClearToEndOfLine();
+  EXPECT_TRUE(log.frames.empty()) << "a row still being written";
+  screen.WriteLine("line");
+  ASSERT_EQ(log.frames.size(), 1u);
+  EXPECT_TRUE(log.frames[0].at_once) << "frames are shown at once unless paced";
+  EXPECT_EQ(log.frames[0].rows[2], "half a line");
+
+  screen.PaceFrames(true);
+  {
+    ScreenGroup block(screen);
+    screen.WriteLine("first row");
+    {
+      ScreenGroup inner(screen);
+      screen.WriteLine("second row");
+    }
+    screen.MoveTo(1, 10);
+    screen.Write("last");
+    EXPECT_EQ(log.frames.size(), 1u) << "nothing of the group before its end";
+  }
+  ASSERT_EQ(log.frames.size(), 2u);
+  EXPECT_FALSE(log.frames[1].at_once) << "a paced frame may be skipped";
+  EXPECT_EQ(log.frames[1].rows[3], "first row");
+  EXPECT_EQ(log.frames[1].rows[4], "second row");
+  EXPECT_EQ(log.frames[1].rows[9], "last");
+
+  screen.PaceFrames(false);
+  screen.Refresh();
+  ASSERT_EQ(log.frames.size(), 3u);
+  EXPECT_TRUE(log.frames[2].at_once);
 }
 
 TEST(SnapshotTest, RowsWithoutTrailingBlanksAndNoTrailingEmptyRows) {

@@ -1,6 +1,6 @@
-// Shows the screen model on an ANSI/VT terminal. Changes are painted at a
-// bounded rate, so that thousands of progress updates cost nothing; a
-// Refresh paints at once. Only rows that differ from what the terminal
+// Shows the screen model on an ANSI/VT terminal. The frames of a busy loop
+// are painted at a bounded rate, so that thousands of progress updates cost
+// nothing; a Refresh paints at once. Only rows that differ from what the terminal
 // shows are sent, clipped (never wrapped) to the terminal's size.
 #pragma once
 

@@ -34,11 +34,12 @@ TEST(TerminalDisplayTest, ChangesWithinAFrameIntervalAreNotPaintedUntilARefresh)
   Sent sent;
   TerminalDisplay display(sent.Sink(), 80, 25);
   Screen screen(25, &display);
+  screen.PaceFrames(true);
   screen.Refresh();
   int before = sent.writes;
   for (int i = 0; i < 1000; ++i) {
     screen.MoveTo(1, 23);
-    screen.Write("Squish Area : " + std::to_string(i));
+    screen.WriteLine("Squish Area : " + std::to_string(i));
   }
   EXPECT_LE(sent.writes - before, 2) << "a thousand updates in well under a frame";
   screen.Refresh();
@@ -49,13 +50,14 @@ TEST(TerminalDisplayTest, ChangesArePaintedOnceAFrameIntervalHasPassed) {
   Sent sent;
   TerminalDisplay display(sent.Sink(), 80, 25);
   Screen screen(25, &display);
+  screen.PaceFrames(true);
   screen.Refresh();
   std::this_thread::sleep_for(kTerminalFrameInterval * 2);
   // A run keeps changing the screen; without any refresh its changes still
   // reach the terminal once a frame interval has passed.
   for (int i = 0; i < kChangesPerClockCheck; ++i) {
     screen.MoveTo(1, 5);
-    screen.Write("later " + std::to_string(i));
+    screen.WriteLine("later " + std::to_string(i));
   }
   EXPECT_NE(sent.bytes.find("later"), std::string::npos);
 }

@@ -9,6 +9,9 @@
 namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr size_t kNotSearched = static_cast<size_t>(-1);
+// The line ends a reader can see, as views that outlive it.
+constexpr std::string_view kLf = "\n";
+constexpr std::string_view kCr = "\r";
 }
 
 TextReader::TextReader(std::unique_ptr<ReadHandle> handle, std::string path,
@@ -42,6 +45,7 @@ bool TextReader::AtEnd() { return !Fill() || buffer_[position_] == kCtrlZ; }
 
 void TextReader::ReadLine(std::string& line, size_t max_length) {
   line.clear();
+  line_end_ = {};
   while (Fill()) {
     // Take the run of ordinary characters in the buffer at once.
     size_t stop_at = NextStop();
@@ -53,7 +57,11 @@ void TextReader::ReadLine(std::string& line, size_t max_length) {
     char stop = buffer_[stop_at];
     if (stop == kCtrlZ) return;  // the text ends here; the Ctrl-Z stays unread
     ++position_;
-    if (stop == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
+    line_end_ = stop == '\n' ? kLf : kCr;
+    if (stop == '\r' && Fill() && buffer_[position_] == '\n') {
+      ++position_;
+      line_end_ = kDosLineEnd;
+    }
     return;
   }
 }
@@ -69,15 +77,29 @@ std::string_view TextReader::ReadLineView(std::string& scratch, size_t max_lengt
       char stop = buffer_[stop_at];
       if (stop == kCtrlZ) {
         position_ = stop_at;
+        line_end_ = {};
       } else {
         position_ = stop_at + 1;
-        if (stop == '\r' && buffer_[position_] == '\n') ++position_;
+        line_end_ = stop == '\n' ? kLf : kCr;
+        if (stop == '\r' && buffer_[position_] == '\n') {
+          ++position_;
+          line_end_ = kDosLineEnd;
+        }
       }
       return line;
     }
   }
   ReadLine(scratch, max_length);
   return scratch;
+}
+
+std::string_view TextReader::FirstLineEnd() {
+  Rewind();
+  std::string first;
+  ReadLine(first, 0);
+  std::string_view end = line_end_;
+  Rewind();
+  return end;
 }
 
 void TextReader::Rewind() {

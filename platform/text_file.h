@@ -1,6 +1,7 @@
 // DOS text files over the file layer: lines end at CR LF, a lone CR or a
-// lone LF, a Ctrl-Z ends the text, every line written ends with CR LF. A
-// failed read, write, flush or close throws FatalIoError.
+// lone LF, a Ctrl-Z ends the text, every line written ends with CR LF
+// unless the writer is told otherwise. A failed read, write, flush or close
+// throws FatalIoError.
 #pragma once
 
 #include <cstring>
@@ -12,6 +13,8 @@
 
 // Large enough that reading and writing cost few system calls.
 inline constexpr size_t kTextBuffer = 64 * 1024;
+
+inline constexpr std::string_view kDosLineEnd = "\r\n";
 
 class TextReader {
  public:
@@ -36,6 +39,12 @@ class TextReader {
   // The same line as a view, valid until the next read: into the buffer
   // when the line lies in it, else into `scratch`.
   std::string_view ReadLineView(std::string& scratch, size_t max_length);
+  // How the line last read ended: CR LF, LF or CR, or nothing when the end
+  // of the file or a Ctrl-Z ended it.
+  std::string_view LastLineEnd() const { return line_end_; }
+  // How the first line of the file ends; the next read is of the first
+  // line again.
+  std::string_view FirstLineEnd();
   // Reads again from the first line.
   void Rewind();
   void Close();
@@ -52,6 +61,7 @@ class TextReader {
   size_t position_ = 0;
   size_t filled_ = 0;
   bool end_of_file_ = false;
+  std::string_view line_end_;
   // Each found by one memchr and kept until the reading passes it, so that
   // the search stays linear even when one of them is absent.
   size_t next_cr_ = static_cast<size_t>(-1);
@@ -85,8 +95,10 @@ class TextWriter {
   }
   void WriteLine(std::string_view text) {
     Write(text);
-    Write("\r\n");
+    Write(line_end_);
   }
+  // What ends every line written from now on: CR LF unless set.
+  void SetLineEnd(std::string_view line_end) { line_end_ = line_end; }
   void Flush();
   // Flushes, then closes.
   void Close();
@@ -100,4 +112,5 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;
   size_t capacity_ = 0;
   size_t used_ = 0;
+  std::string line_end_{kDosLineEnd};
 };

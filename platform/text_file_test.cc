@@ -63,6 +63,57 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NulIsACharacter", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
+TEST(TextReaderTest, EachLineTellsHowItEnded) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"a\r\nb\nc\rd", {"\r\n", "\n", "\r", ""}},
+      {"\n\r\n\r\r\n", {"\n", "\r\n", "\r", "\r\n"}},
+      {"long line\r\nx\x1A\r\n", {"\r\n", ""}},
+      {"", {}},
+  };
+  for (const auto& [bytes, ends] : cases) {
+    MemoryFileSystem fs;
+    fs.AddFile("f", bytes);
+    // Line ends that straddle refills, lines read as copies and as views.
+    for (size_t buffer : {1, 2, 3, 4096}) {
+      for (bool views : {false, true}) {
+        TextReader reader(fs.OpenForReading("f", nullptr), "f", buffer);
+        std::vector<std::string> seen;
+        std::string scratch;
+        while (!reader.AtEnd()) {
+          if (views)
+            reader.ReadLineView(scratch, 4);
+          else
+            reader.ReadLine(scratch, 4);
+          seen.emplace_back(reader.LastLineEnd());
+        }
+        EXPECT_EQ(seen, ends) << testing::PrintToString(bytes) << " buffer " << buffer;
+      }
+    }
+  }
+}
+
+TEST(TextReaderTest, TheFirstLineEndIsFoundAndTheReadingStartsAgain) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"one\ntwo\r\n", "\n"},
+      {"one\rtwo\n", "\r"},
+      {"one\r\ntwo\n", "\r\n"},
+      {std::string(300, 'x') + "\n", "\n"},
+      {"no line end", ""},
+      {"one\x1A\r\n", ""},
+      {"", ""},
+  };
+  for (const auto& [bytes, end] : cases) {
+    MemoryFileSystem fs;
+    fs.AddFile("f", bytes);
+    TextReader reader(fs.OpenForReading("f", nullptr), "f", 7);
+    reader.ReadLine(255);
+    EXPECT_EQ(reader.FirstLineEnd(), end) << testing::PrintToString(bytes);
+    EXPECT_EQ(reader.ReadLine(255), bytes.substr(0, std::min({bytes.find_first_of("\r\n\x1A"),
+                                                              bytes.size(), size_t{255}})));
+  }
+  EXPECT_EQ(TextReader().FirstLineEnd(), "");
+}
+
 TEST(TextReaderTest, CutsLongLinesAndSkipsTheirRest) {
   MemoryFileSystem fs;
   fs.AddFile("f", std::string(300, 'x') + "\r\nnext\r\n");
@@ -123,6 +174,18 @@ TEST(TextWriterTest, EndsEveryLineWithCrLfAndSurvivesShortWrites) {
   writer.WriteLine("");
   writer.Close();
   EXPECT_EQ(fs.Contents("out"), "first line\r\na\r\n\r\n");
+}
+
+TEST(TextWriterTest, LinesEndAsTheWriterIsTold) {
+  for (std::string_view end : {"\n", "\r", "\r\n"}) {
+    MemoryFileSystem fs;
+    TextWriter writer(fs.CreateForWriting("out", nullptr), "out", 3);
+    writer.SetLineEnd(end);
+    writer.WriteLine("first");
+    writer.WriteLine("");
+    writer.Close();
+    EXPECT_EQ(fs.Contents("out"), "first" + std::string(end) + std::string(end));
+  }
 }
 
 TEST(TextWriterTest, AWriterWithoutAFileFailsInsteadOfLosingText) {

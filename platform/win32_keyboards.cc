@@ -40,12 +40,39 @@ std::optional<int> ConsoleKeyboard::TakeWaitingKey() {
   }
 }
 
+namespace {
+
+// Up to `polls` of the keys waiting, stopping at ESC. The first poll that
+// finds none ends it: the polls left would find nothing either.
+template <typename Take>
+bool EscapeAmongWaiting(size_t polls, Take take) {
+  for (size_t i = 0; i < polls; ++i) {
+    std::optional<int> key = take();
+    if (!key) return false;
+    if (*key == Keyboard::kEscape) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PollPacer::MayAsk() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_asked_ < kTerminalPollInterval) return false;
+  last_asked_ = now;
+  return true;
+}
+
 std::optional<int> ConsoleKeyboard::Poll() {
   InterruptPoint();
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_asked_ < kTerminalPollInterval) return std::nullopt;
-  last_asked_ = now;
+  if (!pacer_.MayAsk()) return std::nullopt;
   return TakeWaitingKey();
+}
+
+bool ConsoleKeyboard::EscapeWithin(size_t polls) {
+  InterruptPoint();
+  if (polls == 0 || !pacer_.MayAsk()) return false;
+  return EscapeAmongWaiting(polls, [this] { return TakeWaitingKey(); });
 }
 
 int ConsoleKeyboard::Wait() {
@@ -71,15 +98,9 @@ bool StreamKeyboard::ReadByte(unsigned char* byte) {
   return false;
 }
 
-std::optional<int> StreamKeyboard::Poll() {
-  InterruptPoint();
+std::optional<int> StreamKeyboard::TakeWaitingByte() {
   if (ended_) return std::nullopt;
   if (is_pipe_) {
-    // Asking a pipe costs a call into the system each time; as for a
-    // console, a key waits in the pipe until it is asked.
-    auto now = std::chrono::steady_clock::now();
-    if (now - last_asked_ < kTerminalPollInterval) return std::nullopt;
-    last_asked_ = now;
     DWORD available = 0;
     if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr)) {
       ended_ = true;
@@ -90,6 +111,20 @@ std::optional<int> StreamKeyboard::Poll() {
   unsigned char byte;
   if (!ReadByte(&byte)) return std::nullopt;
   return byte;
+}
+
+// Asking a pipe costs a call into the system each time; as at a console, a
+// key waits in the pipe until it is asked. A file is always ready.
+std::optional<int> StreamKeyboard::Poll() {
+  InterruptPoint();
+  if (is_pipe_ && !pacer_.MayAsk()) return std::nullopt;
+  return TakeWaitingByte();
+}
+
+bool StreamKeyboard::EscapeWithin(size_t polls) {
+  InterruptPoint();
+  if (polls == 0 || (is_pipe_ && !pacer_.MayAsk())) return false;
+  return EscapeAmongWaiting(polls, [this] { return TakeWaitingByte(); });
 }
 
 int StreamKeyboard::Wait() {

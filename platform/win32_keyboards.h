@@ -16,10 +16,23 @@
 // or lock key alone, or an event that is no key at all.
 std::optional<int> KeyOfEvent(const INPUT_RECORD& event);
 
+// Whether the poll interval has passed since a console or a pipe was last
+// asked; if so, this asking counts.
+class PollPacer {
+ public:
+  bool MayAsk();
+
+ private:
+  std::chrono::steady_clock::time_point last_asked_{};
+};
+
 class ConsoleKeyboard : public Keyboard {
  public:
   explicit ConsoleKeyboard(HANDLE input) : input_(input) {}
   std::optional<int> Poll() override;
+  // Asks the console no more often than Poll does; when it may, takes up
+  // to `polls` of the keys waiting.
+  bool EscapeWithin(size_t polls) override;
   int Wait() override;
 
  private:
@@ -27,20 +40,23 @@ class ConsoleKeyboard : public Keyboard {
   std::optional<int> TakeWaitingKey();
 
   HANDLE input_;
-  std::chrono::steady_clock::time_point last_asked_{};
+  PollPacer pacer_;
 };
 
 class StreamKeyboard : public Keyboard {
  public:
   explicit StreamKeyboard(HANDLE input);
   std::optional<int> Poll() override;
+  bool EscapeWithin(size_t polls) override;
   int Wait() override;
 
  private:
+  // The next byte, if one can be had without waiting.
+  std::optional<int> TakeWaitingByte();
   bool ReadByte(unsigned char* byte);
 
   HANDLE input_;
   bool is_pipe_;
   bool ended_;
-  std::chrono::steady_clock::time_point last_asked_{};
+  PollPacer pacer_;  // for a pipe
 };

@@ -66,6 +66,8 @@ void WriteNewAreaBlock(Run& run) {
   Screen& screen = run.platform.screen;
   TextWriter& out = run.output_file;
   SquishArea& area = run.area;
+  // The form is shown once it holds the whole block.
+  ScreenGroup form(screen);
 
   screen.MoveTo(1, 11);
   screen.ClearToEndOfLine();

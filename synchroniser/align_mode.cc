@@ -5,16 +5,11 @@
 #include "synchroniser/modes.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/warning_groups.h"
 
 namespace {
 
 constexpr std::string_view kPathKeyword = "PATH";
-
-constexpr std::string_view kMissingTag1 =
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is";
-constexpr std::string_view kMissingTag2 =
-    ";incorrect. Tarnvel cannot correctly process this area as a result!";
-constexpr std::string_view kMissingTag3 = ";Please fix this!";
 
 void TestAlignBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
   NotePathLine(block, row, line);
@@ -26,21 +21,26 @@ void EndAlignBlock(Run& run, AreaBlock& block) {
   if (!block.OldPath.empty()) {
     // Paths that differ only in case or blanks are the same path.
     if (!new_path.empty() && UpperAscii(new_path) != block.OldPath) {
+      // The old path takes in all the block's Path lines and what follows
+      // a value: the row may come out as it was.
       std::string& row = run.BlockLines[block.PathRow];
-      row = ReplacePathValue(row, new_path);
-      ++run.state.AreasChanged;
+      std::string replaced = ReplacePathValue(row, new_path);
+      if (replaced != row) {
+        row = std::move(replaced);
+        ++run.state.AreasChanged;
+      }
     }
     EmitRows(run, block, 0, block.RowCount);
   } else {
     EmitWithPathGroup(run, block, new_path);
   }
-  if (!found) {
-    WriteAddedLines(run, {"", kMissingTag1, kMissingTag2, kMissingTag3, ""});
+  if (!found && !block.WarningFollows) {
+    WriteAddedLines(run, kAlignMissingTag);
     ++run.state.WarningsGiven;
   }
 }
 
-constexpr RewriteMode kAlignMode{TestAlignBlockLine, EndAlignBlock};
+constexpr RewriteMode kAlignMode{TestAlignBlockLine, EndAlignBlock, kAlignMissingTag};
 
 }  // namespace
 
@@ -67,17 +67,15 @@ std::string ReplacePathValue(std::string_view row, std::string_view new_path) {
 }
 
 void EmitWithPathGroup(Run& run, const AreaBlock& block, const std::string& new_path) {
-  EmitRows(run, block, 0, block.RowCount - 1);
-  if (!new_path.empty()) {
-    WriteAddedLines(run, {"", "Path     " + new_path, "",
-                          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
-                          ";added the path from SQUISH. Please check!", ""});
-  } else {
-    WriteAddedLines(
-        run, {"", ";WARNING: This area does NOT have a path statement and Tarnvel could not get",
-              ";the path from SQUISH.CFG!!!", ""});
-  }
-  EmitRows(run, block, block.RowCount - 1, block.RowCount);
+  std::string path_line = AddedPathLine(new_path);
+  std::array<std::string_view, 6> added_path = AddedPathGroup(path_line);
+  LineGroup group = new_path.empty() ? kNoPathGroup : LineGroup(added_path);
+  // An earlier run's group stays where it is, and is not counted again.
+  bool written = !GroupStandsBeforeEnd(run, block, group);
+  EmitRows(run, block, 0, block.EndRow);
+  if (written) WriteAddedLines(run, group);
+  EmitRows(run, block, block.EndRow, block.RowCount);
+  if (!written) return;
   ++run.state.AreasChanged;
   ++run.state.WarningsGiven;
 }

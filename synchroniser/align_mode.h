@@ -19,7 +19,8 @@ void NotePathLine(AreaBlock& block, size_t row, const TestCopy& line);
 // the keyword), keeping what stands before and after it.
 std::string ReplacePathValue(std::string_view row, std::string_view new_path);
 
-// For a block without a Path value: emits its rows up to the last, writes
-// the path group (an added Path line, or a warning that there is no path),
-// emits the last row, and counts an altered area and a warning.
+// For a block without a Path value: emits its rows up to the end row,
+// writes the path group (an added Path line, or a warning that there is no
+// path), emits the rest, and counts an altered area and a warning; unless
+// the group already stands right before the end row.
 void EmitWithPathGroup(Run& run, const AreaBlock& block, const std::string& new_path);

@@ -8,35 +8,6 @@
 
 namespace {
 
-const std::vector<std::string> kMissingTag = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
-    ";incorrect. Tarnvel cannot correctly process this area as a result!",
-    ";Please fix this!",
-    "",
-};
-
-std::vector<std::string> AddedPath(const std::string& path) {
-  return {"",
-          "Path     " + path,
-          "",
-          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
-          ";added the path from SQUISH. Please check!",
-          ""};
-}
-
-const std::vector<std::string> kNoPath = {
-    "",
-    ";WARNING: This area does NOT have a path statement and Tarnvel could not get",
-    ";the path from SQUISH.CFG!!!",
-    "",
-};
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const std::vector<std::string> kSquishEntries = {
     "FOO.BAR D:\\MAX\\FOO -$ -p2:250/17",
     "SAME c:\\msg\\same -$",
@@ -45,29 +16,10 @@ const std::vector<std::string> kSquishEntries = {
     "LONG /" + std::string(120, 'p') + " -$",
 };
 
-struct AlignCase {
-  const char* name;
-  std::vector<std::string> block;
-  std::vector<std::string> output;
-  Counter changed;
-  Counter warnings;
-};
-
-void Check(RunMode mode, void (*run_mode)(Run&), const std::vector<AlignCase>& cases) {
-  for (const AlignCase& c : cases) {
-    RewriteFixture fixture(mode);
-    fixture.SquishEntries(kSquishEntries);
-    // Lines after a block that runs to the end of the file would join it.
-    std::vector<std::string> tail;
-    if (c.block.back() == "End MsgArea") tail = {"", "tail"};
-    fixture.ControlFile(Join({"; head", ""}, Join(c.block, tail)));
-    fixture.Start(run_mode);
-    std::vector<std::string> expected = Join({"; head", ""}, Join(c.output, tail));
-    EXPECT_EQ(fixture.Output(), DosLines(expected)) << c.name;
-    EXPECT_EQ(fixture.Echo(), EchoOf(expected)) << c.name;
-    EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
-    EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
-  }
+void Check(RunMode mode, void (*run_mode)(Run&), const std::vector<ModeCase>& cases) {
+  CheckModeCases(mode, run_mode,
+                 [](RewriteFixture& fixture) { fixture.SquishEntries(kSquishEntries); },
+                 {"; head", ""}, {"", "tail"}, cases);
 }
 
 TEST(AlignModeTest, PathLinesGetTheSquishPathWhenItDiffers) {
@@ -78,9 +30,16 @@ TEST(AlignModeTest, PathLinesGetTheSquishPathWhenItDiffers) {
       {"blanks inside the value do not make it differ",
        {"MsgArea S", "  Path c:\\msg \\same", "  Tag same", "End MsgArea"},
        {"MsgArea S", "  Path c:\\msg \\same", "  Tag same", "End MsgArea"}, 0, 0},
+      {"the same path again",
+       {"MsgArea F", "       Path D:\\MAX\\FOO", "       Tag foo.bar", "End MsgArea"},
+       {"MsgArea F", "       Path D:\\MAX\\FOO", "       Tag foo.bar", "End MsgArea"}, 0, 0},
       {"another path is replaced",
        {"MsgArea F", "       Path c:\\msg\\foo", "       Tag foo.bar", "End MsgArea"},
        {"MsgArea F", "       Path D:\\MAX\\FOO", "       Tag foo.bar", "End MsgArea"}, 1, 0},
+      {"a comment after the tag is no part of it",
+       {"MsgArea F", "       Path c:\\msg\\foo", "       Tag foo.bar % moved", "End MsgArea"},
+       {"MsgArea F", "       Path D:\\MAX\\FOO", "       Tag foo.bar % moved", "End MsgArea"}, 1,
+       0},
       {"the new path keeps the case SQUISH.CFG gives it",
        {"MsgArea M", "\tPath\t/var/spool/fido/old", "\tTag\tmixed", "End MsgArea"},
        {"MsgArea M", "\tPath\t/var/spool/Fido/Mixed", "\tTag\tmixed", "End MsgArea"}, 1, 0},
@@ -90,9 +49,9 @@ TEST(AlignModeTest, PathLinesGetTheSquishPathWhenItDiffers) {
       {"a trailing comment stays behind the new value",
        {"MsgArea F", "  Path  /old/foo   ; moved", "  Tag foo.bar", "End MsgArea"},
        {"MsgArea F", "  Path  D:\\MAX\\FOO   ; moved", "  Tag foo.bar", "End MsgArea"}, 1, 0},
-      {"a trailing comment joins the old path, so a right value is written again",
+      {"a trailing comment joins the old path, but the row comes out as it was",
        {"MsgArea S", "  Path c:\\msg\\same ;ok", "  Tag same", "End MsgArea"},
-       {"MsgArea S", "  Path c:\\msg\\same ;ok", "  Tag same", "End MsgArea"}, 1, 0},
+       {"MsgArea S", "  Path c:\\msg\\same ;ok", "  Tag same", "End MsgArea"}, 0, 0},
       {"of several Path lines the last one is replaced",
        {"MsgArea F", " Path /one", " Tag foo.bar", " Path /two", "End MsgArea"},
        {"MsgArea F", " Path /one", " Tag foo.bar", " Path D:\\MAX\\FOO", "End MsgArea"}, 1, 0},
@@ -117,33 +76,86 @@ TEST(AlignModeTest, BlocksWithoutAPathOrAKnownTagAreCommented) {
   Check(RunMode::Align, AlignPaths, {
       {"no Path line, tag found: the Path line is added before the end line",
        {"MsgArea F", "   Tag foo.bar", "   Desc Foo", "End MsgArea"},
-       Join(Join({"MsgArea F", "   Tag foo.bar", "   Desc Foo"}, AddedPath("D:\\MAX\\FOO")),
+       Join(Join({"MsgArea F", "   Tag foo.bar", "   Desc Foo"}, AddedPathWarning("D:\\MAX\\FOO")),
             {"End MsgArea"}),
        1, 1},
       {"a Path line of the bare keyword counts as none",
        {"MsgArea F", "   Tag foo.bar", "   Path", "End MsgArea"},
-       Join(Join({"MsgArea F", "   Tag foo.bar", "   Path"}, AddedPath("D:\\MAX\\FOO")),
+       Join(Join({"MsgArea F", "   Tag foo.bar", "   Path"}, AddedPathWarning("D:\\MAX\\FOO")),
             {"End MsgArea"}),
        1, 1},
       {"no Path line, tag found without a path",
        {"MsgArea E", "   Tag empty", "End MsgArea"},
-       Join(Join({"MsgArea E", "   Tag empty"}, kNoPath), {"End MsgArea"}), 1, 1},
+       Join(Join({"MsgArea E", "   Tag empty"}, kNoPathWarning), {"End MsgArea"}), 1, 1},
       {"no Path line, tag not found: two warnings",
        {"MsgArea U", "   Tag unknown", "End MsgArea"},
-       Join(Join(Join({"MsgArea U", "   Tag unknown"}, kNoPath), {"End MsgArea"}), kMissingTag),
+       Join(Join(Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning), {"End MsgArea"}), kAlignWarning),
        1, 2},
       {"a Path line and a tag that is not found",
        {"MsgArea U", "   Tag unknown", "   Path /msg/u", "End MsgArea"},
-       Join({"MsgArea U", "   Tag unknown", "   Path /msg/u", "End MsgArea"}, kMissingTag), 0,
+       Join({"MsgArea U", "   Tag unknown", "   Path /msg/u", "End MsgArea"}, kAlignWarning), 0,
        1},
       {"a block without a Tag line",
        {"MsgArea N", "   Path /msg/n", "End MsgArea"},
-       Join({"MsgArea N", "   Path /msg/n", "End MsgArea"}, kMissingTag), 0, 1},
+       Join({"MsgArea N", "   Path /msg/n", "End MsgArea"}, kAlignWarning), 0, 1},
       {"no Path line in a file that ends inside the block",
        {"MsgArea F", "   Tag foo.bar", "   Desc last line"},
-       Join(Join({"MsgArea F", "   Tag foo.bar"}, AddedPath("D:\\MAX\\FOO")),
+       Join(Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO")),
             {"   Desc last line"}),
        1, 1},
+  });
+}
+
+TEST(AlignModeTest, AWarningAlreadyInPlaceIsNotRepeated) {
+  const Lines unknown = {"MsgArea U", "   Tag unknown", "   Path /msg/u", "End MsgArea"};
+  Lines other_text = kAlignWarning;
+  other_text[2] = ";incorrect.";
+  Lines no_path_other_text = kNoPathWarning;
+  no_path_other_text[2] = ";the path from SQUISH.CFG!";
+  Check(RunMode::Align, AlignPaths, {
+      {"the missing-tag warning right after the end line", Join(unknown, kAlignWarning),
+       Join(unknown, kAlignWarning), 0, 0},
+      {"after Update-Description mode's warning", Join(unknown, kDescWarning, kAlignWarning),
+       Join(unknown, kDescWarning, kAlignWarning), 0, 0},
+      {"only Update-Description mode's warning: this one goes right after the end line",
+       Join(unknown, kDescWarning), Join(unknown, kAlignWarning, kDescWarning), 0, 1},
+      {"the missing-tag warning with a line of other text", Join(unknown, other_text),
+       Join(unknown, kAlignWarning, other_text), 0, 1},
+      {"the no-path warning right before the end line",
+       Join({"MsgArea E", "   Tag empty"}, kNoPathWarning, {"End MsgArea"}),
+       Join({"MsgArea E", "   Tag empty"}, kNoPathWarning, {"End MsgArea"}), 0, 0},
+      {"the no-path warning with a line of other text",
+       Join({"MsgArea E", "   Tag empty"}, no_path_other_text, {"End MsgArea"}),
+       Join({"MsgArea E", "   Tag empty"}, no_path_other_text, kNoPathWarning, {"End MsgArea"}),
+       1, 1},
+      {"the no-path warning higher up in the block",
+       Join({"MsgArea E"}, kNoPathWarning, {"   Tag empty", "End MsgArea"}),
+       Join({"MsgArea E"}, kNoPathWarning, {"   Tag empty"}, Join(kNoPathWarning, {"End MsgArea"})),
+       1, 1},
+      {"both warnings of a block without a Path line and a known tag",
+       Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning, {"End MsgArea"}, kAlignWarning),
+       Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning, {"End MsgArea"}, kAlignWarning), 0,
+       0},
+      {"both in a block that runs to the end of the file",
+       Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning, {"   Desc last"}, kAlignWarning),
+       Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning, {"   Desc last"}, kAlignWarning), 0,
+       0},
+      {"such a block with only Update-Description mode's warning: the path group goes in front of "
+       "the warning's lines",
+       Join({"MsgArea U", "   Tag unknown", "   Desc last"}, kDescWarning),
+       Join(Join({"MsgArea U", "   Tag unknown"}, kNoPathWarning, {"   Desc last"}), kDescWarning,
+            kAlignWarning),
+       1, 2},
+      {"a block that runs to the end of the file with its Desc and SqaFix comment rows last: the "
+       "path group goes in front of both",
+       {"MsgArea F", "   Tag foo.bar", "   Desc x", ";SqaFix Desc y"},
+       Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO"),
+            {"   Desc x", ";SqaFix Desc y"}),
+       1, 1},
+      {"an added Path line is a Path line the next time",
+       Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO"), {"End MsgArea"}),
+       Join({"MsgArea F", "   Tag foo.bar"}, AddedPathWarning("D:\\MAX\\FOO"), {"End MsgArea"}),
+       0, 0},
   });
 }
 
@@ -155,7 +167,7 @@ TEST(AlignModeTest, EscapeInTheLookupEndsTheBlockAsNotFoundAndStopsTheScan) {
   fixture.keyboard.KeyAtPoll(2, Keyboard::kEscape);
   fixture.Start(AlignPaths);
   EXPECT_EQ(fixture.Output(),
-            DosLines(Join({"MsgArea S", " Path /x", " Tag same", "End MsgArea"}, kMissingTag)));
+            DosLines(Join({"MsgArea S", " Path /x", " Tag same", "End MsgArea"}, kAlignWarning)));
   EXPECT_TRUE(fixture.run.state.Aborted);
   EXPECT_EQ(fixture.keyboard.Polls(), 2);
 }

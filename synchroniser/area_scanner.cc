@@ -9,12 +9,49 @@
 #include "synchroniser/run_state.h"
 
 namespace {
+
 constexpr std::string_view kKeyword = "ECHOAREA";
+
+// The flags that say how an area is stored: Squish (-$, also with its
+// limits, as -$m100 or -$d30), *.MSG (-f) or pass-through (-0).
+bool IsTypeFlag(std::string_view token) {
+  if (token.size() < 2 || token[0] != '-') return false;
+  if (token[1] == '$') return true;
+  return token.size() == 2 && (token[1] == '0' || UpperAscii(token[1]) == 'F');
 }
+
+bool IsAddressFlag(std::string_view token) {
+  return token.size() >= 2 && token[0] == '-' && UpperAscii(token[1]) == 'P';
+}
+
+TextWriter CreateWorkFile(Run& run, const std::string& work_path) {
+  // Named for removal first, so that no moment is left in which an
+  // interrupt would leave the new file behind; nothing else lives in the
+  // run's own directory.
+  run.platform.cleanup.RemoveOnInterrupt(work_path, false);
+  FileFailure failure;
+  auto work_handle = run.platform.files.CreateExclusive(work_path, &failure);
+  if (!work_handle) ThrowFatalIoError(failure.error, "creating", work_path);
+  return TextWriter(std::move(work_handle), work_path, kTextBuffer);
+}
+
+// Every work-file line is a moment at which ESC may stop the extraction.
+bool WriteWorkLine(Run& run, TextWriter& work, std::string_view line) {
+  if (PollForEscape(run)) return false;
+  work.WriteLine(line);
+  return true;
+}
+
+}  // namespace
 
 bool PollForEscape(Run& run) {
   std::optional<int> key = run.platform.keyboard.Poll();
   if (key && *key == Keyboard::kEscape) run.state.Aborted = true;
+  return run.state.Aborted;
+}
+
+bool PollForEscape(Run& run, size_t polls) {
+  if (run.platform.keyboard.EscapeWithin(polls)) run.state.Aborted = true;
   return run.state.Aborted;
 }
 
@@ -36,15 +73,7 @@ bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
 }
 
 void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path) {
-  // Named for removal first, so that no moment is left in which an
-  // interrupt would leave the new file behind; nothing else lives in the
-  // run's own directory.
-  run.platform.cleanup.RemoveOnInterrupt(work_path, false);
-  FileFailure failure;
-  auto work_handle = run.platform.files.CreateExclusive(work_path, &failure);
-  if (!work_handle) ThrowFatalIoError(failure.error, "creating", work_path);
-  TextWriter work(std::move(work_handle), work_path, kTextBuffer);
-
+  TextWriter work = CreateWorkFile(run, work_path);
   if (!run.state.Aborted) {
     TextReader source = OpenHeldTextFile(run.platform.files, source_path);
     std::string scratch;
@@ -52,11 +81,22 @@ void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::s
       std::string_view line = source.ReadLineView(scratch, kMaxLineLength);
       std::string_view rest;
       if (line.empty() || !ExtractEchoAreaLine(line, &rest)) continue;
-      if (PollForEscape(run)) break;
-      work.WriteLine(rest);
+      if (!WriteWorkLine(run, work, rest)) break;
     }
     source.Close();
   }
+  work.Close();
+}
+
+void ExtractSquishEntries(Run& run, const std::string& work_path) {
+  TextWriter work = CreateWorkFile(run, work_path);
+  std::string_view lines = run.squish_work_lines;
+  while (!run.state.Aborted && !lines.empty()) {
+    size_t end = lines.find('\n');
+    if (!WriteWorkLine(run, work, lines.substr(0, end))) break;
+    lines.remove_prefix(end + 1);
+  }
+  std::string().swap(run.squish_work_lines);  // the modes may need the memory
   work.Close();
 }
 
@@ -65,28 +105,36 @@ void ParseEchoAreaEntry(std::string_view line, SquishArea& area) {
   area.Path.clear();
   area.TypeFlag.clear();
   area.AddressToken.clear();
+  // The tosser takes the flags after the path in any order: the type flag
+  // is the first token that is one, the address the first -p token; with
+  // no type flag at all the third token stands in its place.
+  bool type_flag_found = false;
+  bool address_found = false;
   int complete = 0;
   size_t position = 0;
-  while (position < line.size()) {
-    while (position < line.size() && IsSpaceOrTab(line[position])) ++position;
-    size_t start = position;
-    while (position < line.size() && !IsSpaceOrTab(line[position])) ++position;
-    if (start == position) break;
+  while (!(type_flag_found && address_found)) {
     // The end of the line completes the last token, as a blank would.
-    std::string_view token = line.substr(start, position - start);
+    std::string_view token = NextWord(line, position);
+    if (token.empty()) break;
     ++complete;
     if (complete == 1) {
       area.Tag.assign(token);
       UpperAsciiInPlace(area.Tag);
-    } else if (complete == 2) {
+      continue;
+    }
+    if (complete == 2) {
       area.Path.assign(token);  // paths keep their case on this host
-    } else if (complete == 3) {
+      continue;
+    }
+    if (!type_flag_found && (complete == 3 || IsTypeFlag(token))) {
+      type_flag_found = IsTypeFlag(token);
       area.TypeFlag.assign(token);
       UpperAsciiInPlace(area.TypeFlag);
-    } else if (token.size() >= 2 && token[0] == '-' && UpperAscii(token[1]) == 'P') {
+    }
+    if (!address_found && IsAddressFlag(token)) {
+      address_found = true;
       area.AddressToken.assign(token);
       UpperAsciiInPlace(area.AddressToken);
-      break;
     }
   }
 }

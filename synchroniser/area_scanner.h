@@ -2,6 +2,7 @@
 // files, read back one entry at a time, split into tokens and looked up.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,18 @@ struct SquishArea;
 // line made from it (the keyword and the character after it removed).
 bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest);
 
-// Copies the EchoArea lines of `source_path` into a new work file.
+// Copies the EchoArea lines of `source_path` (SQAFIX.CFG) into a new work
+// file.
 void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path);
 
-// Splits a work-file line into Tag, Path, TypeFlag and AddressToken.
+// Writes the Squish work file from the lines that the command line read
+// with SQUISH.CFG (the EchoArea entries of SQUISH.CFG, of the files it
+// includes and of its AREAS.BBS files, in the tosser's order).
+void ExtractSquishEntries(Run& run, const std::string& work_path);
+
+// Splits a work-file line into Tag, Path, TypeFlag and AddressToken: the
+// first two tokens, the first type flag after them (else the third token)
+// and the first -p token after them.
 void ParseEchoAreaEntry(std::string_view line, SquishArea& area);
 
 // Opens the Squish work file for reading, at its start.
@@ -31,3 +40,5 @@ bool FindSquishArea(Run& run, const std::string& tag);
 
 // Takes a waiting key; ESC aborts the run. True when the run is aborted.
 bool PollForEscape(Run& run);
+// The same for `polls` polls at once.
+bool PollForEscape(Run& run, size_t polls);

@@ -4,6 +4,7 @@
 
 #include "synchroniser/fake_board.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/squish_config.h"
 #include "tests/reference/lookup_kinds.h"
 
 namespace {
@@ -42,6 +43,16 @@ struct SplitCase {
   std::string tag, path, type_flag, address;
 };
 
+void ExpectSplit(const SplitCase& c) {
+  SquishArea area;
+  area.Tag = area.Path = area.TypeFlag = area.AddressToken = "stale";
+  ParseEchoAreaEntry(c.line, area);
+  EXPECT_EQ(area.Tag, c.tag) << c.line;
+  EXPECT_EQ(area.Path, c.path) << c.line;
+  EXPECT_EQ(area.TypeFlag, c.type_flag) << c.line;
+  EXPECT_EQ(area.AddressToken, c.address) << c.line;
+}
+
 TEST(ParseEchoAreaEntryTest, SplitsIntoFourFields) {
   const SplitCase cases[] = {
       {"FIDO.SYSOP D:\\MSG\\SYSOP -$ 1:234/5", "FIDO.SYSOP", "D:\\MSG\\SYSOP", "-$", ""},
@@ -54,18 +65,31 @@ TEST(ParseEchoAreaEntryTest, SplitsIntoFourFields) {
       {"  \t foo\t\t/var/spool/Fido/Foo  -$m  ", "FOO", "/var/spool/Fido/Foo", "-$M", ""},
       {"lonely", "LONELY", "", "", ""},
       {"", "", "", "", ""},
-      {"a b -p1:1/1 -p9:9/9", "A", "b", "-P1:1/1", "-P9:9/9"},
       {"a b c -x -Pz", "A", "b", "C", "-PZ"},
   };
-  for (const SplitCase& c : cases) {
-    SquishArea area;
-    area.Tag = area.Path = area.TypeFlag = area.AddressToken = "stale";
-    ParseEchoAreaEntry(c.line, area);
-    EXPECT_EQ(area.Tag, c.tag) << c.line;
-    EXPECT_EQ(area.Path, c.path) << c.line;
-    EXPECT_EQ(area.TypeFlag, c.type_flag) << c.line;
-    EXPECT_EQ(area.AddressToken, c.address) << c.line;
-  }
+  for (const SplitCase& c : cases) ExpectSplit(c);
+}
+
+TEST(ParseEchoAreaEntryTest, FlagsAndLinksStandInAnyOrderAfterThePath) {
+  const SplitCase cases[] = {
+      // An alternate primary address with no type flag: a *.MSG area, and
+      // the -p token is its address (and stands in for the type flag).
+      {"IMEX.R82 C:\\Msg\\ImexR82 -p89:487/106 89:487/0", "IMEX.R82", "C:\\Msg\\ImexR82",
+       "-P89:487/106", "-P89:487/106"},
+      {"ORDER C:\\Msg\\Order -p1:234/567 -$ 1:123/456", "ORDER", "C:\\Msg\\Order", "-$",
+       "-P1:234/567"},
+      {"BIG /msg/big -$m100 -p1:2/3 1:2/4", "BIG", "/msg/big", "-$M100", "-P1:2/3"},
+      {"OLD /msg/old 1:2/4 -$d30", "OLD", "/msg/old", "-$D30", ""},
+      {"FIDO /msg/fido -f -p1:2/3", "FIDO", "/msg/fido", "-F", "-P1:2/3"},
+      {"RELAY /msg/relay -p1:2/3 -0 1:2/4", "RELAY", "/msg/relay", "-0", "-P1:2/3"},
+      {"LINKS /msg/links 1:2/3 1:2/4 -$ -p1:2/5 1:2/6", "LINKS", "/msg/links", "-$", "-P1:2/5"},
+      // The first type flag counts, and the first address.
+      {"BOTH /msg/both -x -0 -$ -p1:1/1 -p9:9/9", "BOTH", "/msg/both", "-0", "-P1:1/1"},
+      // Tokens that only begin like a flag are no type flag.
+      {"NEAR /msg/near 1:2/3 -0x -ff -F", "NEAR", "/msg/near", "-F", ""},
+      {"NONE /msg/none -0x -ff", "NONE", "/msg/none", "-0X", ""},
+  };
+  for (const SplitCase& c : cases) ExpectSplit(c);
 }
 
 class SquishWorkFileTest : public testing::TestWithParam<LookupKind> {
@@ -75,7 +99,8 @@ class SquishWorkFileTest : public testing::TestWithParam<LookupKind> {
     board.files.AddFile("SQUISH.CFG", config);
     board.files.AddDirectory("/w");
     run.squish_work_path = "/w/work";
-    ExtractEchoAreaLines(run, "SQUISH.CFG", run.squish_work_path);
+    run.squish_work_lines = ReadSquishConfig(run, "SQUISH.CFG").work_lines;
+    ExtractSquishEntries(run, run.squish_work_path);
     OpenSquishWorkFile(run);
   }
   std::unique_ptr<AreaLookups> lookups = MakeLookups(GetParam());
@@ -119,12 +144,69 @@ TEST_P(SquishWorkFileTest, EscapeStopsTheReadingForGood) {
   EXPECT_EQ(board.keyboard.Polls(), after) << "nothing more is polled or read";
 }
 
+// Every lookup polls as often as reading the entries from the top would:
+// once before each entry read, up to the match or to the end.
+TEST_P(SquishWorkFileTest, FindPollsBeforeEveryEntryItWouldRead) {
+  Extract("EchoArea A /a\r\nEchoArea\r\nEchoArea C /c\r\nEchoArea A /again\r\n");
+  struct Case {
+    std::string tag;
+    bool found;
+    int64_t polls;
+  };
+  const Case cases[] = {{"A", true, 1}, {"C", true, 3}, {"B", false, 4}, {"", false, 4}};
+  for (const Case& c : cases) {
+    int64_t before = board.keyboard.Polls();
+    EXPECT_EQ(FindSquishArea(run, c.tag), c.found) << c.tag;
+    EXPECT_EQ(board.keyboard.Polls() - before, c.polls) << c.tag;
+  }
+  // Keys typed ahead: two are taken before C's entry, ESC before it.
+  int64_t polls = board.keyboard.Polls();
+  board.keyboard.KeyAtPoll(polls + 1, 'x');
+  board.keyboard.KeyAtPoll(polls + 2, 'y');
+  board.keyboard.KeyAtPoll(polls + 3, Keyboard::kEscape);
+  board.keyboard.KeyAtPoll(polls + 4, 'z');
+  EXPECT_FALSE(FindSquishArea(run, "C"));
+  EXPECT_TRUE(run.state.Aborted);
+  EXPECT_EQ(board.keyboard.Polls(), polls + 3);
+}
+
+TEST_P(SquishWorkFileTest, FindPollsNothingWithoutEntries) {
+  Extract("; no EchoArea line\r\n");
+  board.keyboard.KeyAtPoll(1, Keyboard::kEscape);
+  EXPECT_FALSE(FindSquishArea(run, "A"));
+  EXPECT_FALSE(run.state.Aborted);
+  EXPECT_EQ(board.keyboard.Polls(), 0);
+}
+
 TEST_P(SquishWorkFileTest, EscapeDuringExtractionKeepsTheLinesBeforeIt) {
   board.keyboard.KeyAtPoll(2, Keyboard::kEscape);
   Extract("EchoArea A /a\r\n; no poll here\r\nEchoArea B /b\r\nEchoArea C /c\r\n");
   EXPECT_TRUE(run.state.Aborted);
   EXPECT_EQ(board.files.Contents("/w/work"), "A /a\r\n");
   EXPECT_EQ(board.keyboard.Polls(), 2);
+}
+
+TEST_P(SquishWorkFileTest, AreasOfIncludedAndAreasBbsFilesAreEntriesLikeAnyOther) {
+  board.files.AddFile("ECHOES.CFG", "EchoArea INNER /m/inner -$ -p2:250/17\r\n");
+  board.files.AddFile("AREAS.BBS", "2:250/17 Board ! Sysop\r\n#/m/relay relay 2:250/0\r\n");
+  Extract("Include ECHOES.CFG\r\nAreasBBS AREAS.BBS\r\n");
+  ASSERT_TRUE(FindSquishArea(run, "RELAY"));
+  EXPECT_EQ(run.area.Path, "/m/relay");
+  EXPECT_EQ(run.area.TypeFlag, "-0");
+  ASSERT_TRUE(FindSquishArea(run, "INNER"));
+  EXPECT_EQ(run.area.AddressToken, "-P2:250/17");
+}
+
+TEST_P(SquishWorkFileTest, EveryEntryIsPolledWhereverItCameFrom) {
+  board.files.AddFile("ECHOES.CFG", "EchoArea INNER /m/inner -$\r\n");
+  board.files.AddFile("AREAS.BBS", "2:250/17 Board ! Sysop\r\n#/m/relay RELAY 2:250/0\r\n");
+  board.keyboard.KeyAtPoll(3, Keyboard::kEscape);
+  Extract("EchoArea OUTER /m/outer\r\nInclude ECHOES.CFG\r\nAreasBBS AREAS.BBS\r\n"
+          "EchoArea LAST /m/last\r\n");
+  EXPECT_TRUE(run.state.Aborted);
+  EXPECT_EQ(board.keyboard.Polls(), 3);
+  EXPECT_EQ(board.files.Contents("/w/work"), "OUTER /m/outer\r\nINNER /m/inner -$\r\n");
+  EXPECT_TRUE(run.squish_work_lines.empty()) << "the lines are let go once written";
 }
 
 }  // namespace

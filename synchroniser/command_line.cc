@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "synchroniser/console.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/squish_config.h"
 
 namespace {
 
@@ -136,9 +137,14 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   }
   screen.NewLine();
 
+  // SQUISH.CFG is read here, with the files it includes and its AREAS.BBS
+  // files: all of them must be known before the output is created.
+  std::vector<std::string> squish_files;
   if (state.Mode != RunMode::Desc) {
     state.SquishCfgPath = BarePath(squish);
-    ProveReadable(run, state.SquishCfgPath);
+    SquishConfig config = ReadSquishConfig(run, state.SquishCfgPath);
+    squish_files = std::move(config.files);
+    run.squish_work_lines = std::move(config.work_lines);
   }
 
   state.OutputPath = output ? BarePath(output)
@@ -147,7 +153,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
 
   std::vector<std::string> inputs;
   if (!state.NoControlFile) inputs.push_back(state.ControlFilePath);
-  if (state.Mode != RunMode::Desc) inputs.push_back(state.SquishCfgPath);
+  inputs.insert(inputs.end(), squish_files.begin(), squish_files.end());
   if (!state.SqaFixCfgPath.empty()) inputs.push_back(state.SqaFixCfgPath);
   inputs.insert(inputs.end(), state.EchoListPaths.begin(), state.EchoListPaths.end());
   if (OutputIsAnInput(run, inputs)) {

@@ -214,6 +214,35 @@ TEST_F(CommandLineTest, TheOutputMayBeNoneOfTheInputs) {
   EXPECT_TRUE(Process({"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-TSQUISH.CFG", "-Oelse"}));
 }
 
+TEST_F(CommandLineTest, IncludedAndAreasBbsFilesAreInputsToo) {
+  board.files.AddFile("SQUISH.CFG", "Include /max/echoes.cfg\r\n");
+  board.files.AddFile("/max/echoes.cfg", "EchoArea A /a\r\nAreasBBS AREAS.BBS\r\n");
+  board.files.AddFile("AREAS.BBS", "2:250/17 Board ! Sysop\r\n$/msg/b B\r\n");
+  board.files.Link("AREAS.BBS", "/max/areas-link.bbs");
+  for (const char* output : {"/max/echoes.cfg", "AREAS.BBS", "/max/areas-link.bbs"}) {
+    board.screen.Clear();
+    EXPECT_FALSE(Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", std::string("-O") + output}))
+        << output;
+    EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n") << output;
+  }
+  EXPECT_EQ(board.files.Contents("/max/echoes.cfg"), "EchoArea A /a\r\nAreasBBS AREAS.BBS\r\n");
+  EXPECT_EQ(board.files.Contents("AREAS.BBS"), "2:250/17 Board ! Sysop\r\n$/msg/b B\r\n");
+  EXPECT_TRUE(Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oelse"}));
+}
+
+TEST_F(CommandLineTest, AnIncludeThatFailsStopsTheRunBeforeTheOutputIsMade) {
+  board.files.AddFile("/max/MSGAREA.TRV", "kept");
+  for (const char* config : {"Include SQUISH.CFG\r\n", "Include MISSING.CFG\r\n",
+                             "AreasBBS MISSING.BBS\r\n"}) {
+    board.files.AddFile("SQUISH.CFG", config);
+    EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"}), 0) << config;
+    EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "kept") << config;
+    EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+  }
+  // In Update-Description mode SQUISH.CFG is not read at all.
+  EXPECT_TRUE(Process({"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-TSQUISH.CFG"}));
+}
+
 TEST_F(CommandLineTest, UpdateDescriptionNeedsAnEchoListOrSqaFixButNoSquish) {
   EXPECT_FALSE(Process({"-Desc", "-M/max/MSGAREA.CTL"}));
   std::optional<RunState> state = Process({"-Desc", "-M/max/MSGAREA.CTL", "-Rsqafix.cfg"});

@@ -30,6 +30,7 @@ std::string BoxRow(std::string_view inside) {
 int ScreenRowCount(Platform& platform) { return platform.screen.Rows(); }
 
 void ShowBanner(Screen& screen) {
+  ScreenGroup box(screen);
   screen.Clear();
   screen.WriteLine(kIndent + "\xDA" + std::string(kBoxInside, '\xC4') + "\xBF");
   screen.WriteLine(BoxRow(std::string(12, ' ') + "Tarnvel v " + std::string(kTarnvelVersion) +

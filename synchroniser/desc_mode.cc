@@ -1,5 +1,6 @@
 #include "synchroniser/desc_mode.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/text.h"
@@ -7,14 +8,9 @@
 #include "synchroniser/modes.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/warning_groups.h"
 
 namespace {
-
-constexpr std::string_view kWarning1 =
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may";
-constexpr std::string_view kWarning2 =
-    ";be incorrect. Tarnvel may not correctly process this area as a result!";
-constexpr std::string_view kWarning3 = ";Please fix this! (SEE DOCUMENTATION)";
 
 void TestDescBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
   std::string_view test_copy = line.text;
@@ -58,6 +54,37 @@ void AddDescRow(Run& run, AreaBlock& block) {
   InsertRow(run, block, block.DescRow) = row;
 }
 
+// How many characters of a Desc row stay in front of its new value: those
+// before the cut column. A row already without a value keeps all of them
+// when the text is empty too: the cut column takes the last of its blanks,
+// and dropping it would change the row again on every run.
+size_t KeptOfDescRow(std::string_view row, size_t cut_column, std::string_view text) {
+  size_t kept = std::min(cut_column, row.size());
+  if (text.empty() && WithoutLeadingBlanksAndTabs(row.substr(kept)).empty()) return row.size();
+  return kept;
+}
+
+// Whether a blank goes between the kept characters and the text.
+bool NeedsBlankBefore(std::string_view kept, std::string_view text) {
+  return !text.empty() && !kept.empty() && !IsSpaceOrTab(kept.back());
+}
+
+// Makes `row` its first `kept` characters, the blank if `blank`, and the
+// text, cut to 100; in place, since most rows already are so. True when the
+// row changed.
+bool PutValueAfter(std::string& row, size_t kept, bool blank, std::string_view text) {
+  size_t value = kept + (blank ? 1 : 0);
+  size_t size = std::min(value + text.size(), kBuiltRowLength);
+  std::string_view now(row);
+  if (now.size() == size && (!blank || size <= kept || now[kept] == ' ') &&
+      (size <= value || now.substr(value) == text.substr(0, size - value)))
+    return false;
+  row.resize(std::min(kept, size));
+  if (blank && row.size() < size) row += ' ';
+  if (row.size() < size) row.append(text.substr(0, size - row.size()));
+  return true;
+}
+
 void EndDescBlock(Run& run, AreaBlock& block) {
   SquishArea& area = run.area;
   area.Tag = block.Tag;
@@ -71,32 +98,51 @@ void EndDescBlock(Run& run, AreaBlock& block) {
 
   if (!in_echo_list && !in_sqafix) {
     EmitRows(run, block, 0, block.RowCount);
-    if (!block.NotLookedUp) {
-      WriteAddedLines(run, {"", kWarning1, kWarning2, kWarning3, ""});
+    if (!block.NotLookedUp && !block.WarningFollows) {
+      WriteAddedLines(run, kDescMissingTag);
       ++run.state.WarningsGiven;
     }
     return;
   }
 
-  if (block.DescRow == kNoRow) AddDescRow(run, block);
-  std::string& desc_row = run.BlockLines[block.DescRow];
-  desc_row.resize(std::min(desc_row.size(), block.CutColumn));
-  desc_row += in_echo_list ? area.Description : area.SqaFixDescription;
-  desc_row = CutToBuiltRowLength(std::move(desc_row));
-  ++run.state.AreasChanged;
+  bool altered = false;
+  if (block.DescRow == kNoRow) {
+    AddDescRow(run, block);
+    altered = true;
+  }
+  std::string_view text =
+      WithoutLeadingBlanksAndTabs(in_echo_list ? area.Description : area.SqaFixDescription);
+  std::string_view desc_row = run.BlockLines[block.DescRow];
+  size_t kept = KeptOfDescRow(desc_row, block.CutColumn, text);
+  bool blank = NeedsBlankBefore(desc_row.substr(0, kept), text);
 
   if (in_echo_list && in_sqafix) {
-    // The keyword and its separator, without the indentation.
+    // The keyword and what parts it from its value in the rewritten row,
+    // without the indentation.
     size_t keyword = desc_row.find_first_of("Dd");
-    size_t end = std::min(block.CutColumn, desc_row.size());
-    std::string comment = ";SqaFix " + desc_row.substr(keyword, end - keyword) +
-                          area.SqaFixDescription;
-    InsertRow(run, block, block.DescRow + 1) = CutToBuiltRowLength(std::move(comment));
+    std::string in_front = ";SqaFix " + std::string(desc_row.substr(keyword, kept - keyword));
+    if (blank) in_front += ' ';
+    std::string comment = DescValueRow(in_front, area.SqaFixDescription);
+    // The comment row of an earlier run is replaced, not stacked.
+    size_t next = block.DescRow + 1;
+    if (next < block.RowCount && IsSqaFixCommentRow(run.BlockLines[next])) {
+      std::string& old = run.BlockLines[next];
+      if (old != comment) {
+        old = std::move(comment);
+        altered = true;
+      }
+    } else {
+      // Moves the rows: desc_row is not looked at again.
+      InsertRow(run, block, next) = std::move(comment);
+      altered = true;
+    }
   }
+  if (PutValueAfter(run.BlockLines[block.DescRow], kept, blank, text)) altered = true;
+  if (altered) ++run.state.AreasChanged;
   EmitRows(run, block, 0, block.RowCount);
 }
 
-constexpr RewriteMode kDescMode{TestDescBlockLine, EndDescBlock};
+constexpr RewriteMode kDescMode{TestDescBlockLine, EndDescBlock, kDescMissingTag};
 
 }  // namespace
 
@@ -106,6 +152,13 @@ size_t DescCutColumn(std::string_view line, size_t desc) {
   for (size_t i = first; i < line.size(); ++i)
     if (!IsSpaceOrTab(line[i])) return i;
   return line.size() - 1;
+}
+
+std::string DescValueRow(std::string_view kept, std::string_view description) {
+  std::string_view text = WithoutLeadingBlanksAndTabs(description);
+  std::string row(kept);
+  PutValueAfter(row, kept.size(), NeedsBlankBefore(kept, text), text);
+  return row;
 }
 
 void UpdateDescriptions(Run& run) { RunRewriteScan(run, kDescMode); }

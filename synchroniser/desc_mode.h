@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Where the value of a Desc line begins, as a count of the characters in
@@ -11,3 +12,10 @@
 // keyword on; the last character when only blanks follow; the end of the
 // line when the line stops before. `desc` is the keyword's position.
 size_t DescCutColumn(std::string_view line, size_t desc);
+
+// A Desc row (or SqaFix comment row) of the characters kept in front of the
+// cut column and the description. The description goes in without its
+// leading blanks, since the cut column skips them: the row read back gives
+// the same row again. One blank parts it from a kept text that does not end
+// in a blank, as in a Desc line of the keyword alone. Cut to 100.
+std::string DescValueRow(std::string_view kept, std::string_view description);

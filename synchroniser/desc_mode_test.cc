@@ -7,31 +7,10 @@
 
 namespace {
 
-const std::vector<std::string> kWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
-    ";be incorrect. Tarnvel may not correctly process this area as a result!",
-    ";Please fix this! (SEE DOCUMENTATION)",
-    "",
-};
-
 // An echo-list line: the tag in columns 1 to 20, the description from 21.
 std::string Listed(const std::string& tag, const std::string& description) {
   return tag + std::string(20 - tag.size(), ' ') + description;
 }
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-struct DescCase {
-  const char* name;
-  std::vector<std::string> block;
-  std::vector<std::string> output;
-  Counter changed;
-  Counter warnings;
-};
 
 class DescModeTest : public testing::Test {
  protected:
@@ -45,27 +24,23 @@ class DescModeTest : public testing::Test {
         "EMPTY",
         Listed("LONG", std::string(120, 'L')),
         Listed("NETWORK", "Found in the list"),
+        "BOTHEMPTY",
+        Listed("SQAEMPTY", "List text"),
     });
     fixture.SqaFixEntries({
         "BOTH /msg/both \"Sqa text\"",
         "ONLYSQA /msg/onlysqa \"Only sqa\"",
         "QUOTES /msg/quotes \"\"",
         "NOQUOTES /msg/noquotes",
+        "BOTHEMPTY /msg/bothempty \"Sqa for empty\"",
+        "SQAEMPTY /msg/sqaempty \"\"",
     });
   }
 
-  void Check(const std::vector<DescCase>& cases) {
-    for (const DescCase& c : cases) {
-      RewriteFixture fixture(RunMode::Desc);
-      SetUpBoard(fixture);
-      fixture.ControlFile(Join({"; head"}, Join(c.block, {"tail"})));
-      fixture.Start(UpdateDescriptions);
-      std::vector<std::string> expected = Join({"; head"}, Join(c.output, {"tail"}));
-      EXPECT_EQ(fixture.Output(), DosLines(expected)) << c.name;
-      EXPECT_EQ(fixture.Echo(), EchoOf(expected)) << c.name;
-      EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
-      EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
-    }
+  void Check(const std::vector<ModeCase>& cases) {
+    CheckModeCases(RunMode::Desc, UpdateDescriptions,
+                   [this](RewriteFixture& fixture) { SetUpBoard(fixture); }, {"; head"}, {"tail"},
+                   cases);
   }
 };
 
@@ -73,7 +48,7 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
   Check({
       {"the value after the cut column is replaced",
        {"msgarea FOO", "   Tag foo.bar", "   Desc Old text", "   Style Squish Echo", "End MsgArea"},
-       {"msgarea FOO", "   Tag foo.bar", "   Desc  New text", "   Style Squish Echo", "End MsgArea"},
+       {"msgarea FOO", "   Tag foo.bar", "   Desc New text", "   Style Squish Echo", "End MsgArea"},
        1, 0},
       {"both descriptions: a SqaFix comment row follows the Desc row",
        {"MsgArea B", "   Desc   Old", "   Tag both", "End MsgArea"},
@@ -88,15 +63,12 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
       {"an echo-list line with nothing after the tag field cuts the old value",
        {"MsgArea E", "   Desc Old", "   Tag empty", "End MsgArea"},
        {"MsgArea E", "   Desc ", "   Tag empty", "End MsgArea"}, 1, 0},
-      {"the same text again still counts",
-       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"},
-       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"}, 1, 0},
-      {"a Desc line of the keyword alone gets the description right after it",
-       {"MsgArea A", "Desc", "Tag foo.bar", "End MsgArea"},
-       {"MsgArea A", "Desc New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
+      {"a Desc line of the keyword alone gets one blank before the description",
+       {"MsgArea A", "Desc", "Tag network", "End MsgArea"},
+       {"MsgArea A", "Desc Found in the list", "Tag network", "End MsgArea"}, 1, 0},
       {"a Desc line of the keyword and blanks keeps all blanks but the last",
        {"MsgArea A", "Desc    ", "Tag foo.bar", "End MsgArea"},
-       {"MsgArea A", "Desc    New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
+       {"MsgArea A", "Desc   New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
       {"the character right after the keyword always stays",
        {"MsgArea A", "DescXYZ", "Tag foo.bar", "End MsgArea"},
        {"MsgArea A", "DescX New text", "Tag foo.bar", "End MsgArea"}, 1, 0},
@@ -109,7 +81,7 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
        {"MsgArea N", " Desc Found in the list", " Tag network", "End MsgArea"}, 1, 0},
       {"a later Desc line is the one rewritten",
        {"MsgArea A", " Desc first", " Desc  second", " Tag foo.bar", "End MsgArea"},
-       {"MsgArea A", " Desc first", " Desc   New text", " Tag foo.bar", "End MsgArea"}, 1, 0},
+       {"MsgArea A", " Desc first", " Desc  New text", " Tag foo.bar", "End MsgArea"}, 1, 0},
       {"the rewritten rows are cut to 100 characters, the others stay whole",
        {"MsgArea L", " Desc x", " Tag long", " ; " + std::string(150, 'c'), "End MsgArea"},
        {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", " ; " + std::string(150, 'c'),
@@ -117,7 +89,34 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
        1, 0},
       {"a file that ends inside the block",
        {"MsgArea F", "  Tag FOO.BAR", "  Desc old"},
-       {"MsgArea F", "  Tag FOO.BAR", "  Desc  New text"}, 1, 0},
+       {"MsgArea F", "  Tag FOO.BAR", "  Desc New text"}, 1, 0},
+      {"a comment after the tag is no part of it",
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
+       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc New text", "End MsgArea"}, 1, 0},
+  });
+}
+
+// The rewritten Desc row is cut to 100 characters, which an indentation of
+// 100 or more fills; the comment row still gets the keyword and separator.
+TEST_F(DescModeTest, TheSqaFixCommentRowHoldsWithAnyIndentation) {
+  const std::string blanks(100, ' ');
+  const std::string tabs(120, '\t');
+  Check({
+      {"a Desc line indented 100 blanks",
+       {"MsgArea B", blanks + "Desc   Old", "   Tag both", "End MsgArea"},
+       {"MsgArea B", blanks, ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"}, 1, 0},
+      {"a Desc line indented 120 tabs",
+       {"MsgArea B", tabs + "Desc\tOld", "   Tag both", "End MsgArea"},
+       {"MsgArea B", tabs.substr(0, 100), ";SqaFix Desc\tSqa text", "   Tag both", "End MsgArea"},
+       1, 0},
+      {"the cut falls inside the separator, which the comment row keeps",
+       {"MsgArea B", std::string(94, ' ') + "Desc   Old", "   Tag both", "End MsgArea"},
+       {"MsgArea B", std::string(94, ' ') + "Desc  ", ";SqaFix Desc   Sqa text", "   Tag both",
+        "End MsgArea"},
+       1, 0},
+      {"no Desc line, and a Tag line indented 100 blanks",
+       {"MsgArea B", blanks + "Tag both", "End MsgArea"},
+       {"MsgArea B", blanks + "Tag both", blanks, ";SqaFix Desc Sqa text", "End MsgArea"}, 1, 0},
   });
 }
 
@@ -125,17 +124,16 @@ TEST_F(DescModeTest, BlocksWithoutADescriptionAreCopiedAndWarnedAbout) {
   Check({
       {"a tag nobody knows",
        {"MsgArea X", "   Tag unknown", "   Desc Old", "End MsgArea"},
-       Join({"MsgArea X", "   Tag unknown", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
+       Join({"MsgArea X", "   Tag unknown", "   Desc Old", "End MsgArea"}, kDescWarning), 0, 1},
       {"a block without a Tag line",
        {"MsgArea X", "   Desc Old", "End MsgArea"},
-       Join({"MsgArea X", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
+       Join({"MsgArea X", "   Desc Old", "End MsgArea"}, kDescWarning), 0, 1},
       {"a SqaFix line without quotes gives no description",
        {"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"},
-       Join({"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"}, kWarning), 0, 1},
-      {"a tag with a comment after it is another tag",
-       {"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"},
-       Join({"MsgArea X", "   Tag foo.bar ; the bar", "   Desc Old", "End MsgArea"}, kWarning), 0,
-       1},
+       Join({"MsgArea X", "   Tag noquotes", "   Desc Old", "End MsgArea"}, kDescWarning), 0, 1},
+      {"a Tag line with only a comment after the keyword",
+       {"MsgArea X", "   Tag ; foo.bar", "   Desc Old", "End MsgArea"},
+       Join({"MsgArea X", "   Tag ; foo.bar", "   Desc Old", "End MsgArea"}, kDescWarning), 0, 1},
   });
 }
 
@@ -159,7 +157,7 @@ TEST_F(DescModeTest, ABlockWithoutADescLineGetsOneAfterItsTagLine) {
        {"MsgArea F", "        Path             /msg/foo", "        Tag              FOO.BAR",
         "        Style            Squish", "End MsgArea"},
        {"MsgArea F", "        Path             /msg/foo", "        Tag              FOO.BAR",
-        "        Desc              New text", "        Style            Squish", "End MsgArea"},
+        "        Desc             New text", "        Style            Squish", "End MsgArea"},
        1, 0},
       {"with the SqaFix comment row after it",
        {"MsgArea B", "  Tag both", "End MsgArea"},
@@ -171,8 +169,146 @@ TEST_F(DescModeTest, ABlockWithoutADescLineGetsOneAfterItsTagLine) {
        1, 0},
       {"no blank after Tag",
        {"MsgArea T", "TagFOO.BAR", "End MsgArea"},
-       {"MsgArea T", "TagFOO.BAR", "Desc  New text", "End MsgArea"}, 1, 0},
+       {"MsgArea T", "TagFOO.BAR", "Desc New text", "End MsgArea"}, 1, 0},
   });
+}
+
+TEST_F(DescModeTest, OnlyAChangedRowCounts) {
+  Check({
+      {"a Desc row that already has the text",
+       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"},
+       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"}, 0, 0},
+      {"the same text after a tab",
+       {"MsgArea O", "\tDesc\tOnly sqa", "\tTag\tONLYSQA", "End MsgArea"},
+       {"MsgArea O", "\tDesc\tOnly sqa", "\tTag\tONLYSQA", "End MsgArea"}, 0, 0},
+      {"the same text in another case is a change",
+       {"MsgArea E", "   Desc found in the list", "   Tag NETWORK", "End MsgArea"},
+       {"MsgArea E", "   Desc Found in the list", "   Tag NETWORK", "End MsgArea"}, 1, 0},
+      {"a list's leading blank, doubled by an earlier run, is the same text",
+       {"MsgArea FOO", "   Tag foo.bar", "   Desc  New text", "End MsgArea"},
+       {"MsgArea FOO", "   Tag foo.bar", "   Desc  New text", "End MsgArea"}, 0, 0},
+      {"a text glued to the keyword keeps its first letter there, as any value does",
+       {"MsgArea N", "DescFound in the list", "Tag network", "End MsgArea"},
+       {"MsgArea N", "DescF Found in the list", "Tag network", "End MsgArea"}, 1, 0},
+      {"an empty description and a row with no value",
+       {"MsgArea E", "   Desc  ", "   Tag empty", "End MsgArea"},
+       {"MsgArea E", "   Desc  ", "   Tag empty", "End MsgArea"}, 0, 0},
+      {"an empty description and a bare keyword",
+       {"MsgArea E", "   Desc", "   Tag empty", "End MsgArea"},
+       {"MsgArea E", "   Desc", "   Tag empty", "End MsgArea"}, 0, 0},
+      {"a long description, already cut at 100",
+       {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", "End MsgArea"},
+       {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", "End MsgArea"}, 0, 0},
+      {"both descriptions in place",
+       {"MsgArea B", "   Desc   Echo text", ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"},
+       {"MsgArea B", "   Desc   Echo text", ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"},
+       0, 0},
+  });
+}
+
+TEST_F(DescModeTest, ASqaFixCommentRowIsReplacedNotStacked) {
+  const std::string desc = "   Desc   Echo text";
+  const std::string comment = ";SqaFix Desc   Sqa text";
+  Check({
+      {"another text in the row after the Desc row",
+       {"MsgArea B", desc, ";SqaFix Desc   Old sqa text", "   Tag both", "End MsgArea"},
+       {"MsgArea B", desc, comment, "   Tag both", "End MsgArea"}, 1, 0},
+      {"the Desc row changes, the comment row is the same",
+       {"MsgArea B", "   Desc   Old", comment, "   Tag both", "End MsgArea"},
+       {"MsgArea B", desc, comment, "   Tag both", "End MsgArea"}, 1, 0},
+      {"add mode's indented row, in another case",
+       {"MsgArea B", desc, ";       sqafix Desc             Sqa text", "   Tag both", "End MsgArea"},
+       {"MsgArea B", desc, comment, "   Tag both", "End MsgArea"}, 1, 0},
+      {"rows stacked by earlier runs: only the first is replaced",
+       {"MsgArea B", "   Desc   Old", ";SqaFix Desc   Old", ";SqaFix Desc   Old", "   Tag both",
+        "End MsgArea"},
+       {"MsgArea B", desc, comment, ";SqaFix Desc   Old", "   Tag both", "End MsgArea"}, 1, 0},
+      {"a comment row further down: a new one goes after the Desc row",
+       {"MsgArea B", desc, "   Tag both", comment, "End MsgArea"},
+       {"MsgArea B", desc, comment, "   Tag both", comment, "End MsgArea"}, 1, 0},
+      {"the sysop's own comments are no comment rows",
+       {"MsgArea B", desc, "; Sqa Fix said so", "   ;SqaFix indented", "   Tag both", "End MsgArea"},
+       {"MsgArea B", desc, comment, "; Sqa Fix said so", "   ;SqaFix indented", "   Tag both",
+        "End MsgArea"},
+       1, 0},
+      {"only the echo list knows the tag: a comment row stays",
+       {"MsgArea F", "   Desc New text", ";SqaFix Desc Older", "   Tag foo.bar", "End MsgArea"},
+       {"MsgArea F", "   Desc New text", ";SqaFix Desc Older", "   Tag foo.bar", "End MsgArea"}, 0,
+       0},
+      {"an empty echo-list description: the comment row keeps the blanks the Desc row keeps",
+       {"MsgArea E", "   Desc  Old", "   Tag bothempty", "End MsgArea"},
+       {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
+       1, 0},
+      {"the same block the next time",
+       {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
+       {"MsgArea E", "   Desc  ", ";SqaFix Desc  Sqa for empty", "   Tag bothempty", "End MsgArea"},
+       0, 0},
+      {"a bare keyword: the comment row repeats the blank the Desc row got",
+       {"MsgArea S", "Desc", "Tag sqaempty", "End MsgArea"},
+       {"MsgArea S", "Desc List text", ";SqaFix Desc ", "Tag sqaempty", "End MsgArea"}, 1, 0},
+      {"the same block the next time",
+       {"MsgArea S", "Desc List text", ";SqaFix Desc ", "Tag sqaempty", "End MsgArea"},
+       {"MsgArea S", "Desc List text", ";SqaFix Desc ", "Tag sqaempty", "End MsgArea"}, 0, 0},
+      {"a Desc row that ends the file",
+       {"MsgArea B", "   Tag both", desc},
+       {"MsgArea B", "   Tag both", desc, comment}, 1, 0},
+  });
+}
+
+TEST_F(DescModeTest, AWarningAlreadyAfterTheBlockIsNotRepeated) {
+  const Lines block = {"MsgArea X", "   Tag unknown", "   Desc Old", "End MsgArea"};
+  const Lines open_block = {"MsgArea X", "   Tag unknown", "   Desc Old"};
+  Lines other_text = kDescWarning;
+  other_text[3] += " ";
+  Lines short_of_a_line(kDescWarning.begin(), kDescWarning.end() - 1);
+  Check({
+      {"right after the end line", Join(block, kDescWarning), Join(block, kDescWarning), 0, 0},
+      {"after Path-Align mode's warning", Join(block, kAlignWarning, kDescWarning),
+       Join(block, kAlignWarning, kDescWarning), 0, 0},
+      {"before Path-Align mode's warning", Join(block, kDescWarning, kAlignWarning),
+       Join(block, kDescWarning, kAlignWarning), 0, 0},
+      {"only Path-Align mode's warning: this one goes right after the end line",
+       Join(block, kAlignWarning), Join(block, kDescWarning, kAlignWarning), 0, 1},
+      {"a line of other text", Join(block, other_text), Join(block, kDescWarning, other_text), 0,
+       1},
+      {"a line short", Join(block, short_of_a_line), Join(block, kDescWarning, short_of_a_line), 0,
+       1},
+      {"not directly after the end line", Join(block, {""}, kDescWarning),
+       Join(block, kDescWarning, {""}, kDescWarning), 0, 1},
+      {"after another block", Join(Join({"MsgArea B", "   Tag both", "End MsgArea"}, kDescWarning),
+                                   block),
+       Join(Join({"MsgArea B", "   Tag both", "   Desc Echo text", ";SqaFix Desc Sqa text",
+                  "End MsgArea"},
+                 kDescWarning),
+            block, kDescWarning),
+       1, 1},
+      {"a block that runs to the end of the file, with the warning as its last rows",
+       Join(open_block, kDescWarning), Join(open_block, kDescWarning), 0, 0},
+      {"the same block with both modes' warnings last",
+       Join(open_block, kDescWarning, kAlignWarning), Join(open_block, kDescWarning, kAlignWarning),
+       0, 0},
+      {"the same block with Path-Align mode's warning last",
+       Join(open_block, kAlignWarning), Join(open_block, kAlignWarning, kDescWarning), 0, 1},
+  });
+}
+
+TEST(DescValueRowTest, TheDescriptionFollowsOneSeparator) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"   Desc ", "New text", "   Desc New text"},
+      {"   Desc ", " New text", "   Desc New text"},
+      {"   Desc ", " \t New text ", "   Desc New text "},
+      {"   Desc   ", "New text", "   Desc   New text"},
+      {"\tDesc\t", "New text", "\tDesc\tNew text"},
+      {"Desc", "New text", "Desc New text"},
+      {"Desc", " New text", "Desc New text"},
+      {"DescX", "New text", "DescX New text"},
+      {"   Desc ", "", "   Desc "},
+      {"Desc", "  ", "Desc"},
+      {"", "New text", "New text"},
+      {"Desc ", std::string(120, 'x'), "Desc " + std::string(95, 'x')},
+  };
+  for (const auto& [kept, description, row] : cases)
+    EXPECT_EQ(DescValueRow(kept, description), row) << "[" << kept << "][" << description << "]";
 }
 
 TEST_F(DescModeTest, TheSqaFixResultOfAnEarlierAreaIsNotUsed) {
@@ -183,7 +319,7 @@ TEST_F(DescModeTest, TheSqaFixResultOfAnEarlierAreaIsNotUsed) {
   fixture.ControlFile({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"});
   fixture.Start(UpdateDescriptions);
   EXPECT_EQ(fixture.Output(),
-            DosLines(Join({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"}, kWarning)));
+            DosLines(Join({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"}, kDescWarning)));
 }
 
 TEST_F(DescModeTest, TheLookupsShowNothingAndTheKeyboardIsPolledOnlyByTheScan) {

@@ -30,9 +30,9 @@ EchoListLine SplitEchoListLine(std::string_view line) {
                       std::string(view.description)};
 }
 
-char EchoListLetter(std::string_view line) {
+std::optional<char> EchoListLetter(std::string_view line) {
   size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos || first >= kEchoListTagField) return 0;
+  if (first == std::string_view::npos || first >= kEchoListTagField) return std::nullopt;
   return UpperAscii(line[first]);
 }
 
@@ -58,15 +58,16 @@ SqaFixLine SplitSqaFixLine(std::string_view line) {
   return SqaFixLine{UpperAscii(view.token), view.quote_found, std::string(view.description)};
 }
 
-char SqaFixLetter(std::string_view line) {
+std::optional<char> SqaFixLetter(std::string_view line) {
   for (char c : line)
     if (!IsSpaceOrTab(c)) return UpperAscii(c);
-  return 0;
+  return std::nullopt;
 }
 
 void ShowEchoListHeader(Run& run) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(1, 24);
   screen.Write("BACKBONE.NA : ");
   screen.ClearToEndOfLine();
@@ -75,6 +76,7 @@ void ShowEchoListHeader(Run& run) {
 void ShowEchoListField(Run& run, std::string_view field) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(15, 24);
   screen.ClearToEndOfLine();
   screen.Write(field);
@@ -83,6 +85,7 @@ void ShowEchoListField(Run& run, std::string_view field) {
 void ShowSqaFixHeader(Run& run) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(1, 24);
   screen.ClearToEndOfLine();
   screen.Write("SqaFix Area : ");
@@ -91,6 +94,7 @@ void ShowSqaFixHeader(Run& run) {
 void ShowSqaFixToken(Run& run, std::string_view token) {
   if (!ShowsProgress(run)) return;
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(15, 24);
   screen.ClearToEndOfLine();
   screen.Write(CutForDisplay(token, 64));

@@ -2,6 +2,7 @@
 // failing both the tag.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,9 @@ struct EchoListLine {
 EchoListLine SplitEchoListLine(std::string_view line);
 
 // The letter by which a line is a candidate for tags that begin with it:
-// the first character of the tag field, upper case; 0 when it has none.
-char EchoListLetter(std::string_view line);
+// the first character of the tag field, upper case; none when the field is
+// empty. Any character may be a tag's first, NUL too.
+std::optional<char> EchoListLetter(std::string_view line);
 
 // A SqaFix work-file line: its first token (empty when the line has no
 // token followed by a blank or tab) and the quoted description.
@@ -51,8 +53,9 @@ struct SqaFixLine {
 };
 SqaFixLine SplitSqaFixLine(std::string_view line);
 
-// The first character other than blank and tab, upper case; 0 for none.
-char SqaFixLetter(std::string_view line);
+// The first character other than blank and tab, upper case; none for a
+// line of blanks.
+std::optional<char> SqaFixLetter(std::string_view line);
 
 // Fills Description for a new area. Returns whether an echo list holds the
 // tag (the block writer needs it for the SqaFix comment line).

@@ -121,6 +121,20 @@ TEST_P(LookupTest, ATagOfTwentyOneCharactersCannotBeFound) {
   EXPECT_FALSE(LookupEchoListDescription(run));
 }
 
+TEST_P(LookupTest, ATagMayBeginWithNul) {
+  const std::string tag = std::string(1, '\0') + "NUL";
+  AddList("list", {Pad("  " + tag) + "From the list"});
+  SetSqaFix("\t" + tag + " /n \"From SqaFix\"\r\n");
+  run.area.Tag = tag;
+  EXPECT_TRUE(LookupEchoListDescription(run));
+  EXPECT_EQ(run.area.Description, "From the list");
+  EXPECT_TRUE(run.area.SqaFixDescriptionFound);
+  EXPECT_EQ(run.area.SqaFixDescription, "From SqaFix");
+  run.area.Tag = std::string(1, '\0') + "OTHER";
+  EXPECT_FALSE(LookupEchoListDescription(run));
+  EXPECT_FALSE(run.area.SqaFixDescriptionFound);
+}
+
 TEST_P(LookupTest, TheProgressRowShowsTheCandidateFields) {
   AddList("one", {Pad("  zzz") + "no", Pad("  Fido.Sysop") + "Sysop chat"});
   run.area.Tag = "FIDO.SYSOP";

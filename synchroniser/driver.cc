@@ -155,6 +155,11 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   screen.MoveTo(1, 9);
   screen.WriteLine("Processing files, please wait. Press ESC to abort");
 
+  // The output's lines end as the control file's first line does, so that
+  // it compares line by line with the file it copies or is appended to.
+  std::string_view line_end = run.control_file.FirstLineEnd();
+  run.output_file.SetLineEnd(line_end.empty() ? kDosLineEnd : line_end);
+
   // A directory of the run's own inside the work directory proves that it
   // takes new files, and keeps the work files apart from other users' and
   // other runs'.
@@ -168,7 +173,7 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
 
   if (SquishWorkFileInUse(state)) {
     run.squish_work_path = JoinPath(platform.paths, run.private_dir, kSquishWorkName);
-    ExtractEchoAreaLines(run, state.SquishCfgPath, run.squish_work_path);
+    ExtractSquishEntries(run, run.squish_work_path);
   }
   if (SqaFixWorkFileInUse(state)) {
     run.sqafix_work_path = JoinPath(platform.paths, run.private_dir, kSqaFixWorkName);
@@ -176,12 +181,16 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   }
   if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
 
+  // Everything before and after the mode's loop is shown as it is written;
+  // the loop's frames are paced.
+  screen.PaceFrames(true);
   switch (state.Mode) {
     case RunMode::Add: ScanSquishAreas(run); break;
     case RunMode::Align: AlignPaths(run); break;
     case RunMode::Desc: UpdateDescriptions(run); break;
     case RunMode::Kill: KillAreas(run); break;
   }
+  screen.PaceFrames(false);
 
   screen.SetFullWindow();
   ShowBanner(screen);

@@ -36,7 +36,17 @@ const char* Name(Operation operation) {
   return "?";
 }
 
-std::string ExampleFile(const std::string& name) {
+const char* const kSplitCfg = "EchoArea FIRST /var/spool/fido/msg/first -$\r\n"
+                              "Include SQUISH.CFG\r\n"
+                              "AreasBBS AREAS.BBS\r\n";
+const char* const kAreasBbs = "2:250/17 The example board ! Sysop\r\n"
+                              "$/var/spool/fido/msg/knitting KNITTING 2:250/0\r\n"
+                              "#/var/spool/fido/msg/relay RELAY 2:250/0\r\n";
+
+// The bytes of an input: the example board's file, or one of the two above.
+std::string InputBytes(const std::string& name) {
+  if (name == "SPLIT.CFG") return kSplitCfg;
+  if (name == "AREAS.BBS") return kAreasBbs;
   std::ifstream in(std::string(SOURCE_DIR) + "/examples/board/" + name, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
@@ -60,14 +70,19 @@ const Mode kModes[] = {
     {"kill", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "Tarnvel altered "},
     {"add without a control file", {"-TSQUISH.CFG", "-RSQAFIX.CFG", "-BBACKBONE.NA"},
      "Tarnvel added ", true},
+    // SPLIT.CFG includes the example's SQUISH.CFG and names an AREAS.BBS.
+    {"add, areas in other files", {"-MMSGAREA.CTL", "-TSPLIT.CFG", "-BBACKBONE.NA"},
+     "Tarnvel added "},
+    {"kill, areas in other files", {"-Kill", "-MMSGAREA.CTL", "-TSPLIT.CFG"}, "Tarnvel altered "},
 };
 
-const char* const kInputs[] = {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA"};
+const char* const kInputs[] = {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA",
+                               "SPLIT.CFG",   "AREAS.BBS"};
 
 // The example board, and what a run on it leaves.
 struct BoardUnderTest : FakeBoard {
   BoardUnderTest() {
-    for (const char* name : kInputs) files.AddFile(name, ExampleFile(name));
+    for (const char* name : kInputs) files.AddFile(name, InputBytes(name));
     files.AddFile("EMPTY.NA", "");
   }
 
@@ -87,7 +102,7 @@ struct BoardUnderTest : FakeBoard {
       EXPECT_NE(name.rfind("/tmp/", 0), 0u) << what << ": left " << name;
     EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "/tmp"})) << what;
     for (const char* name : kInputs)
-      EXPECT_EQ(files.Contents(name), ExampleFile(name)) << what << ": " << name << " changed";
+      EXPECT_EQ(files.Contents(name), InputBytes(name)) << what << ": " << name << " changed";
   }
 };
 

@@ -87,6 +87,74 @@ TEST_F(DriverTest, AddModeWithoutAControlFileSaysNoneSpecified) {
   ExpectNothingLeftBehind();
 }
 
+// The text with every `end` taken out: what is left must hold no CR or LF.
+std::string WithoutLineEnds(std::string text, const std::string& end) {
+  for (size_t at = text.find(end); at != std::string::npos; at = text.find(end, at))
+    text.replace(at, end.size(), "|");
+  return text;
+}
+
+TEST(DriverLineEndTest, TheOutputsLinesEndAsTheControlFilesFirstLineDoes) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"-M/MSGAREA.CTL", "-T/SQUISH.CFG"},
+      {"-Desc", "-M/MSGAREA.CTL", "-R/SQAFIX.CFG"},
+      {"-Align", "-M/MSGAREA.CTL", "-T/SQUISH.CFG"},
+      {"-Kill", "-M/MSGAREA.CTL", "-T/SQUISH.CFG"},
+  };
+  struct Case {
+    std::string control;
+    std::string end;  // that the output's lines end with
+  };
+  const std::string block = "; board\nMsgArea OLD\n  Tag old\n  Desc Old\nEnd MsgArea\n";
+  auto with = [](const std::string& lines, const std::string& end) {
+    std::string text;
+    for (char c : lines) text += c == '\n' ? end : std::string(1, c);
+    return text;
+  };
+  const Case cases[] = {
+      {with(block, "\n"), "\n"},
+      {with(block, "\r"), "\r"},
+      {with(block, "\r\n"), "\r\n"},
+      // The first line decides.
+      {"; board\n" + with(block, "\r\n"), "\n"},
+      // No line end to follow: CR LF.
+      {"; board without a line end", "\r\n"},
+      {"", "\r\n"},
+  };
+  int outputs = 0;
+  for (const std::vector<std::string>& mode : modes) {
+    for (const Case& c : cases) {
+      FakeBoard board;
+      board.files.AddFile("/MSGAREA.CTL", c.control);
+      board.files.AddFile("/SQUISH.CFG", "EchoArea NEW /msg/new -$\r\n");
+      board.files.AddFile("/SQAFIX.CFG", "EchoArea OLD /msg/old \"Sqa\"\r\n");
+      std::string what = mode[0] + " " + testing::PrintToString(c.control);
+      EXPECT_EQ(board.Run(mode), 0) << what;
+      if (!board.files.Exists("/MSGAREA.TRV")) {
+        EXPECT_EQ(c.control.find("OLD"), std::string::npos) << what << board.Snapshot();
+        continue;
+      }
+      std::string output = board.files.Contents("/MSGAREA.TRV");
+      ++outputs;
+      ASSERT_GE(output.size(), c.end.size()) << what;
+      EXPECT_EQ(output.substr(output.size() - c.end.size()), c.end) << what;
+      EXPECT_EQ(WithoutLineEnds(output, c.end).find_first_of("\r\n"), std::string::npos)
+          << what << testing::PrintToString(output);
+    }
+  }
+  EXPECT_EQ(outputs, 18) << "every mode changes the board's block; add mode also adds to none";
+}
+
+TEST(DriverLineEndTest, WithoutAControlFileTheLinesEndInCrLf) {
+  FakeBoard board;
+  board.keyboard.KeyForWait('y');
+  board.files.AddFile("/SQUISH.CFG", "EchoArea NEW /msg/new -$\n");
+  EXPECT_EQ(board.Run({"-T/SQUISH.CFG", "-O/NEW.CTL"}), 0);
+  std::string output = board.files.Contents("/NEW.CTL");
+  EXPECT_EQ(output.substr(0, 13), "MsgArea NEW\r\n");
+  EXPECT_EQ(WithoutLineEnds(output, "\r\n").find_first_of("\r\n"), std::string::npos);
+}
+
 TEST_F(DriverTest, AMissingWorkDirectoryIsReportedWithATrailingSlash) {
   board.environment["TEMP"] = "/no/such";
   EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
@@ -120,7 +188,7 @@ TEST_F(DriverTest, TheWorkDirectoryComesFromTheHostsVariablesOrItsFallback) {
       {windows, {}, "C:\\WINDOWS\\TEMP\\"},
   };
   for (const auto& c : cases) {
-    FakeBoard fresh(25, c.paths);
+    FakeBoard fresh(25, nullptr, c.paths);
     fresh.files.AddFile("SQUISH.CFG", "");
     fresh.files.AddFile("MSGAREA.CTL", "");
     fresh.environment = c.environment;
@@ -143,7 +211,7 @@ TEST(DriverWindowsPathsTest, DrivesAndBackslashesFromTheControlFileToTheWorkFile
     }
     std::vector<std::string> created;
   };
-  FakeBoard board(25, WindowsPathStyle("C:\\TEMP"));
+  FakeBoard board(25, nullptr, WindowsPathStyle("C:\\TEMP"));
   Recording files(board.platform.paths);
   files.AddDirectory("C:\\MAX");
   files.AddFile("C:\\MAX\\MSGAREA.CTL", "");
@@ -302,17 +370,15 @@ TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {
 
 namespace {
 
-// Runs out of memory at the first read of a file.
+// Runs out of memory when the run opens its Squish work file to read it:
+// the work directory holds a file by then.
 class ExhaustedFileSystem : public MemoryFileSystem {
  public:
   std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                              FileFailure* failure) override {
-    if (path == "/max/SQUISH.CFG" && ++opens_ == 2) throw std::bad_alloc();
+    if (path.rfind("/tmp/", 0) == 0) throw std::bad_alloc();
     return MemoryFileSystem::OpenForReading(path, failure);
   }
-
- private:
-  int opens_ = 0;
 };
 
 TEST(DriverMemoryTest, RunningOutOfMemoryIsReportedAndCleansUp) {
@@ -328,6 +394,90 @@ TEST(DriverMemoryTest, RunningOutOfMemoryIsReportedAndCleansUp) {
   EXPECT_NE(board.Snapshot().find("Fatal I/O error 12 allocating memory"), std::string::npos)
       << board.Snapshot();
   EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame a terminal would have been offered during a run.
+class RunFramesTest : public testing::Test {
+ protected:
+  void Run(const std::vector<std::string>& arguments) {
+    EXPECT_EQ(RunTarnvel(fake.platform, arguments), 0) << fake.Snapshot();
+  }
+  FrameLog log;
+  FakePlatform fake{25, &log};
+};
+
+TEST_F(RunFramesTest, TheTitleStatusAndSummaryRowsAreShownAtOnce) {
+  fake.files.AddFile("MSGAREA.CTL", "");
+  fake.files.AddFile("SQUISH.CFG", "EchoArea A /a -$\r\n");
+  Run({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  // Row 9 of the frames shown at once, up to the mode's first paced frame.
+  std::vector<std::string> status;
+  for (const FrameLog::Frame& frame : log.frames) {
+    if (!frame.at_once) break;
+    status.push_back(frame.rows[8]);
+  }
+  ASSERT_GE(status.size(), 3u);
+  EXPECT_EQ(status.front(), "") << "the title box comes first, alone";
+  EXPECT_EQ(log.frames.front().rows[1].find("Tarnvel v 2.10"), 34u);
+  EXPECT_NE(std::find(status.begin(), status.end(), "Processing command line"), status.end());
+  EXPECT_EQ(status.back(), "Processing files, please wait. Press ESC to abort");
+  // The summary, row by row as it is written.
+  const std::vector<std::string>& last = log.frames.back().rows;
+  EXPECT_TRUE(log.frames.back().at_once);
+  EXPECT_EQ(last[8], "Input Files :");
+  EXPECT_EQ(last[14], "Tarnvel added 1 area to MSGAREA.TRV");
+}
+
+TEST_F(RunFramesTest, AddModeFramesShowTheFormOfOneAreaWhole) {
+  std::string squish;
+  for (int i = 10; i < 40; ++i)
+    squish += "EchoArea AREA." + std::to_string(i) + " /m/" + std::to_string(i) + " -$\r\n";
+  fake.files.AddFile("MSGAREA.CTL", "; none yet\r\n");
+  fake.files.AddFile("SQUISH.CFG", squish);
+  Run({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  int paced = 0;
+  for (const FrameLog::Frame& frame : log.frames) {
+    if (frame.at_once) continue;
+    ++paced;
+    const std::string& checked = frame.rows[22];
+    ASSERT_EQ(checked.substr(0, 19), "Squish Area : AREA.") << "row 23 whole: " << checked;
+    ASSERT_EQ(checked.size(), 21u) << checked;
+    if (frame.rows[10] != "Adding :") continue;
+    // Rows 13 to 21 hold one block.
+    std::string number = frame.rows[12].substr(frame.rows[12].size() - 2);
+    EXPECT_EQ(frame.rows[12], "MsgArea AREA_DOT_" + number);
+    EXPECT_EQ(frame.rows[15], "       Path             /m/" + number);
+    EXPECT_EQ(frame.rows[17], "       Tag              AREA." + number);
+    EXPECT_EQ(frame.rows[20], "End MsgArea");
+  }
+  EXPECT_GE(paced, 60) << "two frames for each area: its row 23, its block";
+}
+
+TEST_F(RunFramesTest, RewriteFramesEndWithAWholeBlock) {
+  std::string control, squish;
+  for (int i = 10; i < 40; ++i) {
+    std::string n = std::to_string(i);
+    control += "MsgArea A" + n + "\r\n  Tag a" + n + "\r\n";
+    if (i % 3 != 0) control += "  Path /m/" + n + "\r\n";  // the others get a path group
+    control += "End MsgArea\r\n";
+    squish += "EchoArea A" + n + " /m/" + n + " -$\r\n";
+  }
+  fake.files.AddFile("MSGAREA.CTL", control);
+  fake.files.AddFile("SQUISH.CFG", squish);
+  Run({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  int paced = 0;
+  for (const FrameLog::Frame& frame : log.frames) {
+    if (frame.at_once) continue;
+    ++paced;
+    // The echo's last line stands above the cursor.
+    ASSERT_GE(frame.cursor_row, 12);
+    EXPECT_EQ(frame.rows[frame.cursor_row - 2], "End MsgArea");
+  }
+  EXPECT_EQ(paced, 30) << "one frame for each block";
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "synchroniser/lookups.h"
 #include "synchroniser/run_state.h"
 
+std::string_view TagText(std::string_view after_keyword) {
+  return after_keyword.substr(0, after_keyword.find_first_of(";%"));
+}
+
 bool IsTagLineFor(std::string_view line, std::string_view tag) {
   size_t i = 0;
   while (i < line.size()) {
@@ -20,8 +24,10 @@ bool IsTagLineFor(std::string_view line, std::string_view tag) {
     if (word != "TAG") continue;  // a word such as THE is passed over
     // Gathering can stop once the text is longer than the tag.
     std::string gathered;
-    for (size_t j = i; j < line.size() && gathered.size() <= tag.size(); ++j)
-      if (!IsSpaceOrTab(line[j])) gathered += UpperAscii(line[j]);
+    for (char c : TagText(line.substr(i))) {
+      if (gathered.size() > tag.size()) break;
+      if (!IsSpaceOrTab(c)) gathered += UpperAscii(c);
+    }
     if (gathered == tag) return true;
   }
   return false;
@@ -41,8 +47,8 @@ bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag) {
     i += 3;
     if (!keyword) continue;  // a word such as THE is passed over
     tag.clear();
-    for (size_t j = i; j < line.size(); ++j)
-      if (!IsSpaceOrTab(line[j])) tag += UpperAscii(line[j]);
+    for (char c : TagText(line.substr(i)))
+      if (!IsSpaceOrTab(c)) tag += UpperAscii(c);
     return true;
   }
   i = line.size();
@@ -61,6 +67,7 @@ bool CheckExistingArea(Run& run) { return run.lookups->CheckExistingArea(run); }
 
 void ShowCheckedArea(Run& run) {
   Screen& screen = run.platform.screen;
+  ScreenGroup row(screen);
   screen.MoveTo(1, 23);
   screen.ClearToEndOfLine();
   screen.Write("Squish Area : ");

@@ -8,9 +8,15 @@
 
 struct Run;
 
+// Of a Tag line's text after the keyword, the part that names the tag: the
+// BBS ends every line of its control file at the first ";" or "%", which
+// start a comment anywhere on a line. The tag is the characters of this
+// part that are neither blank nor tab, upper-cased.
+std::string_view TagText(std::string_view after_keyword);
+
 // Whether a line of the area control file is a TAG line for `tag` (upper
 // case): "TAG" in any case after any blanks and tabs, then the tag, blanks
-// and tabs inside it ignored and nothing after it.
+// and tabs inside it ignored, and nothing after it but blanks or a comment.
 bool IsTagLineFor(std::string_view line, std::string_view tag);
 
 // Every tag a line names that way (a line such as "Tag Tag X" names two).

@@ -17,9 +17,16 @@ TEST(IsTagLineForTest, ScansTheWayTheControlFileIsWritten) {
       {"Tag FIDO . SYSOP", true},
       {"Tag fido.sysop   ", true},
       {"The Tag FIDO.SYSOP", true},
-      {"Tag FIDO.SYSOP ;the old one", false},
       {"Tag FIDO.SYSOP OTHER", false},
+      // A ";" or "%" starts a comment anywhere on a line.
+      {"Tag FIDO.SYSOP ;the old one", true},
+      {"Tag fido.sysop% since 1994 ;", true},
+      {"\tTag\tFIDO.SYSOP;", true},
+      {"Tag FIDO;SYSOP", false},
+      {"Tag ; FIDO.SYSOP", false},
       {";Tag FIDO.SYSOP", false},
+      {"%Tag FIDO.SYSOP", false},
+      {"  % Tag FIDO.SYSOP", false},
       {"Style Squish", false},
       {"Tag FIDO.SYSO", false},
       {"Tag FIDO.SYSOPS", false},
@@ -57,6 +64,16 @@ TEST_P(CheckExistingAreaTest, FindsTheAreaAnywhereInTheFileEveryTime) {
   EXPECT_TRUE(Check("A", "-$", false));
   EXPECT_FALSE(Check("C", "-$", false));
   EXPECT_EQ(board.screen.RowText(23), "Squish Area : C");
+}
+
+TEST_P(CheckExistingAreaTest, ACommentAfterTheTagIsNoPartOfIt) {
+  UseControlFile("MsgArea G\r\n  Tag GARDENING ; joined in 1994\r\nEnd MsgArea\r\n"
+                 "  Tag photo%the old one\r\n; Tag CHESS\r\n%Tag RADIO\r\n");
+  EXPECT_TRUE(Check("GARDENING", "-$", false));
+  EXPECT_TRUE(Check("PHOTO", "-$", false));
+  EXPECT_FALSE(Check("CHESS", "-$", false)) << "a Tag line commented out names nothing";
+  EXPECT_FALSE(Check("RADIO", "-$", false));
+  EXPECT_FALSE(Check("GARDENING;JOINEDIN1994", "-$", false));
 }
 
 TEST_P(CheckExistingAreaTest, PassThroughAreasAreSkippedOnlyWithAControlFileLine) {

@@ -45,6 +45,7 @@ struct SqaFixIndex {
 
 struct SquishEntry {
   std::string_view Tag, Path, TypeFlag, AddressToken;
+  size_t number = 0;  // its line of the work file, counted from 1
 };
 
 class IndexedLookups : public AreaLookups {
@@ -72,6 +73,7 @@ class IndexedLookups : public AreaLookups {
 
   bool squish_indexed_ = false;
   FirstValueMap<SquishEntry> squish_entries_;
+  size_t squish_entry_count_ = 0;
 };
 
 void IndexedLookups::IndexControlFile(Run& run) {
@@ -107,13 +109,13 @@ const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
   std::string key;
   for (size_t number = 0; !list.AtEnd(); ++number) {
     std::string_view line = list.ReadLineView(line_, kEchoListLineLength);
-    char letter = EchoListLetter(line);
-    if (letter == 0) continue;
+    std::optional<char> letter = EchoListLetter(line);
+    if (!letter) continue;
     EchoListLineView split = SplitEchoListLineView(line);
     std::string_view shown = arena_.Keep(split.tag_field);
-    index->last_shown[Slot(letter)] = shown;
+    index->last_shown[Slot(*letter)] = shown;
     if (split.faulty) {
-      index->faulty_lines[Slot(letter)].push_back(number);
+      index->faulty_lines[Slot(*letter)].push_back(number);
       continue;  // a field with a blank never matches
     }
     key.assign(split.trimmed);
@@ -159,14 +161,14 @@ void IndexedLookups::IndexSqaFix(Run& run) {
   std::string token;
   while (!work.AtEnd()) {
     std::string_view line = work.ReadLineView(line_, kMaxLineLength);
-    char letter = SqaFixLetter(line);
-    if (letter == 0) continue;
+    std::optional<char> letter = SqaFixLetter(line);
+    if (!letter) continue;
     SqaFixLineView split = SplitSqaFixLineView(line);
     if (split.token.empty()) continue;
     token.assign(split.token);
     UpperAsciiInPlace(token);
     std::string_view kept = arena_.Keep(token);
-    sqafix_->last_shown[Slot(letter)] = kept;
+    sqafix_->last_shown[Slot(*letter)] = kept;
     if (split.quote_found) sqafix_->quoted_description_of.Insert(kept, arena_.Keep(split.description));
   }
   work.Close();
@@ -194,19 +196,23 @@ void IndexedLookups::IndexSquishEntries(Run& run) {
   SquishArea entry;
   while (!run.squish_work_file.AtEnd()) {
     ParseEchoAreaEntry(run.squish_work_file.ReadLineView(line_, kMaxLineLength), entry);
+    size_t number = ++squish_entry_count_;
     if (entry.Tag.empty() || squish_entries_.Find(entry.Tag)) continue;
     std::string_view tag = arena_.Keep(entry.Tag);
     squish_entries_.Insert(tag, SquishEntry{tag, arena_.Keep(entry.Path),
                                             arena_.Keep(entry.TypeFlag),
-                                            arena_.Keep(entry.AddressToken)});
+                                            arena_.Keep(entry.AddressToken), number});
   }
 }
 
 bool IndexedLookups::FindSquishArea(Run& run, const std::string& tag) {
-  // The keyboard is still polled once for every lookup.
-  if (run.state.Aborted || PollForEscape(run)) return false;
+  if (run.state.Aborted) return false;
   if (!squish_indexed_) IndexSquishEntries(run);
   const SquishEntry* found = tag.empty() ? nullptr : squish_entries_.Find(tag);
+  // Reading the entries from the top polls the keyboard before each one it
+  // reads: the entries up to the match, or all of them. Keys typed ahead
+  // are taken as those polls would take them.
+  if (PollForEscape(run, found ? found->number : squish_entry_count_)) return false;
   if (found == nullptr) return false;
   run.area.Tag.assign(found->Tag);
   run.area.Path.assign(found->Path);

@@ -50,7 +50,10 @@ void TestKillBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
 
 void EndKillBlock(Run& run, AreaBlock& block) {
   bool found = false;
-  if (!block.Protected) {
+  // Without a tag nothing says that the tosser dropped the area (a local
+  // area written without Local, a block still being set up): it stays, as
+  // a protected block does.
+  if (!block.Protected && !block.Tag.empty()) {
     found = FindSquishArea(run, block.Tag);
     if (!found) {
       ++run.state.AreasChanged;  // removed: nothing of it is written

@@ -8,42 +8,15 @@
 
 namespace {
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-const std::vector<std::string> kNoPath = {
-    "",
-    ";WARNING: This area does NOT have a path statement and Tarnvel could not get",
-    ";the path from SQUISH.CFG!!!",
-    "",
-};
-
 const std::vector<std::string> kSquishEntries = {
     "KEPT /msg/Kept -$",
     "NOPATH",
 };
 
-struct KillCase {
-  const char* name;
-  std::vector<std::string> control;
-  std::vector<std::string> output;
-  Counter changed;
-  Counter warnings;
-};
-
-void Check(const std::vector<KillCase>& cases) {
-  for (const KillCase& c : cases) {
-    RewriteFixture fixture(RunMode::Kill);
-    fixture.SquishEntries(kSquishEntries);
-    fixture.ControlFile(c.control);
-    fixture.Start(KillAreas);
-    EXPECT_EQ(fixture.Output(), DosLines(c.output)) << c.name;
-    EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
-    EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
-    EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
-  }
+void Check(const std::vector<ModeCase>& cases) {
+  CheckModeCases(RunMode::Kill, KillAreas,
+                 [](RewriteFixture& fixture) { fixture.SquishEntries(kSquishEntries); }, {}, {},
+                 cases);
 }
 
 // A block of an area that SQUISH.CFG does not carry, with one more line.
@@ -56,13 +29,15 @@ TEST(KillModeTest, BlocksOfAreasSquishDoesNotCarryAreRemoved) {
       {"a found block is copied even when its path differs",
        {"MsgArea K", "  Path /other/place", "  Tag kept", "End MsgArea"},
        {"MsgArea K", "  Path /other/place", "  Tag kept", "End MsgArea"}, 0, 0},
+      {"a comment after the tag is no part of it",
+       {"MsgArea K", "  Path /msg/Kept", "  Tag kept   ; joined in 1994", "End MsgArea"},
+       {"MsgArea K", "  Path /msg/Kept", "  Tag kept   ; joined in 1994", "End MsgArea"}, 0,
+       0},
       {"a block that is not found leaves no trace",
        Join(Join({"; head", ""}, Gone("   Style Squish Echo")), {"", "; tail"}),
        {"; head", "", "", "; tail"}, 1, 0},
       {"three removed blocks",
        Join(Join(Join(Gone(""), {"between"}), Gone("x")), Gone("y")), {"between"}, 3, 0},
-      {"a block without a Tag line",
-       {"MsgArea NOTAG", "  Path /msg/notag", "End MsgArea", "after"}, {"after"}, 1, 0},
       {"a removed block at the end of the file",
        {"before", "MsgArea GONE", "  Tag gone", "  Path /p"}, {"before"}, 1, 0},
       {"a Style line commented out as a whole protects nothing",
@@ -84,12 +59,27 @@ TEST(KillModeTest, NetmailAndLocalAreasAreKept) {
       ";LOCAL",
       "  ; local area of this board",
   };
-  std::vector<KillCase> cases;
+  std::vector<ModeCase> cases;
   for (const std::string& line : protecting) {
     std::vector<std::string> block = Gone(line);
     cases.push_back({line.c_str(), block, block, 0, 0});
   }
   Check(cases);
+}
+
+TEST(KillModeTest, BlocksWithoutATagAreKept) {
+  Check({
+      {"no Tag line",
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Style Pub Squish", "End MsgArea", "after"},
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Style Pub Squish", "End MsgArea", "after"}, 0,
+       0},
+      {"a Tag line that names nothing",
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Tag   ; to come", "End MsgArea"},
+       {"MsgArea NOTAG", "  Path /msg/notag", "  Tag   ; to come", "End MsgArea"}, 0, 0},
+      {"no Tag line and no Path line: the no-path warning",
+       {"MsgArea NEW", "  Desc Not set up yet", "End MsgArea"},
+       Join(Join({"MsgArea NEW", "  Desc Not set up yet"}, kNoPathWarning), {"End MsgArea"}), 1, 1},
+  });
 }
 
 TEST(KillModeTest, KeptBlocksWithoutAPathGetThePathGroup) {
@@ -102,10 +92,30 @@ TEST(KillModeTest, KeptBlocksWithoutAPathGetThePathGroup) {
        1, 1},
       {"a found entry without a path",
        {"MsgArea N", "  Tag nopath", "End MsgArea"},
-       Join(Join({"MsgArea N", "  Tag nopath"}, kNoPath), {"End MsgArea"}), 1, 1},
+       Join(Join({"MsgArea N", "  Tag nopath"}, kNoPathWarning), {"End MsgArea"}), 1, 1},
       {"a protected block has no path to add",
        {"MsgArea NET", "  Style Pvt Net", "End MsgArea"},
-       Join(Join({"MsgArea NET", "  Style Pvt Net"}, kNoPath), {"End MsgArea"}), 1, 1},
+       Join(Join({"MsgArea NET", "  Style Pvt Net"}, kNoPathWarning), {"End MsgArea"}), 1, 1},
+  });
+}
+
+TEST(KillModeTest, ANoPathWarningAlreadyInPlaceIsNotRepeated) {
+  Lines other_text = kNoPathWarning;
+  other_text[1] = ";WARNING: no path";
+  const Lines net = {"MsgArea NET", "  Style Pvt Net"};
+  Check({
+      {"right before the end line", Join(net, kNoPathWarning, {"End MsgArea"}),
+       Join(net, kNoPathWarning, {"End MsgArea"}), 0, 0},
+      {"with a line of other text", Join(net, other_text, {"End MsgArea"}),
+       Join(net, other_text, kNoPathWarning, {"End MsgArea"}), 1, 1},
+      {"in a block that runs to the end of the file, before its last line",
+       Join(net, kNoPathWarning, {"  Desc last"}), Join(net, kNoPathWarning, {"  Desc last"}), 0,
+       0},
+      {"such a block that Path-Align mode warned about: the group goes before its last line",
+       Join(net, {"  Desc last"}, kAlignWarning),
+       Join(net, kNoPathWarning, {"  Desc last"}, kAlignWarning), 1, 1},
+      {"the same block the next time", Join(net, kNoPathWarning, {"  Desc last"}, kAlignWarning),
+       Join(net, kNoPathWarning, {"  Desc last"}, kAlignWarning), 0, 0},
   });
 }
 

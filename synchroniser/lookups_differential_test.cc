@@ -1,100 +1,75 @@
 // The program's indexed lookups against the straightforward ones, over many
-// generated and mutated boards, in every mode and with every option set:
-// the output file, the screen and the exit status must be the same.
-#include <random>
+// generated and mutated boards, in every mode and with every option set,
+// with keys typed during the run and ESC among them: the output file, the
+// screen, the exit status and the polls of the keyboard must be the same.
+#include <map>
 
 #include <gtest/gtest.h>
 
-#include "bench/board_generator.h"
+#include "synchroniser/differential_boards.h"
 #include "synchroniser/fake_board.h"
 #include "tests/reference/lookup_kinds.h"
 
 namespace {
-
-// A few random edits of the kinds hand-edited files have.
-std::string Mutate(std::string text, std::mt19937_64& random) {
-  if (text.empty()) return text;
-  int edits = std::uniform_int_distribution<int>(0, 12)(random);
-  for (int e = 0; e < edits; ++e) {
-    size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(random);
-    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
-      case 0: text.insert(at, " "); break;
-      case 1: text.insert(at, "\t"); break;
-      case 2: text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at]))); break;
-      case 3: text[at] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at]))); break;
-      case 4: {  // a line twice
-        size_t begin = text.rfind('\n', at);
-        begin = begin == std::string::npos ? 0 : begin + 1;
-        size_t end = text.find('\n', at);
-        if (end != std::string::npos) text.insert(begin, text.substr(begin, end - begin + 1));
-        break;
-      }
-      case 5: {  // a line gone
-        size_t begin = text.rfind('\n', at);
-        begin = begin == std::string::npos ? 0 : begin + 1;
-        size_t end = text.find('\n', at);
-        if (end != std::string::npos) text.erase(begin, end - begin + 1);
-        break;
-      }
-      case 6: text.insert(at, "\r"); break;
-      case 7: text.insert(at, "Tag "); break;
-    }
-  }
-  return text;
-}
 
 struct RunOutcome {
   int status = 0;
   bool output_exists = false;
   std::string output;
   std::string screen;
+  int64_t polls = 0;
 };
 
+// Keys by the poll that takes them.
+using Keys = std::map<int64_t, int>;
+
 RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string>& arguments,
-                      LookupKind kind) {
+                      const Keys& keys, LookupKind kind) {
   FakeBoard fake;
-  fake.files.AddFile("SQUISH.CFG", board.squish_cfg);
+  for (const auto& [poll, key] : keys) fake.keyboard.KeyAtPoll(poll, key);
   fake.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
-  fake.files.AddFile("SQAFIX.CFG", board.sqafix_cfg);
-  for (size_t i = 0; i < board.echo_lists.size(); ++i)
-    fake.files.AddFile("LIST" + std::to_string(i + 1) + ".NA", board.echo_lists[i]);
+  for (const auto& [name, bytes] : BoardInputsButControlFile(board)) fake.files.AddFile(name, bytes);
   std::unique_ptr<AreaLookups> lookups = MakeLookups(kind);
   RunOutcome outcome;
   outcome.status = RunTarnvel(fake.platform, arguments, *lookups);
   outcome.output_exists = fake.files.Exists("OUT");
   outcome.output = fake.files.Contents("OUT");
   for (int row = 1; row <= fake.screen.Rows(); ++row) outcome.screen += fake.screen.RowText(row) + "\n";
+  outcome.polls = fake.keyboard.Polls();
   return outcome;
 }
 
-// Boards by the chunk, so that the chunks can run side by side.
-constexpr uint64_t kBoardsPerChunk = 30;
+// Both ways on one board: the same outcome. Returns the polls the run made.
+int64_t CompareRuns(const GeneratedBoard& board, const std::vector<std::string>& arguments,
+                    const Keys& keys, const std::string& what, bool* output_exists) {
+  RunOutcome indexed = RunOnBoard(board, arguments, keys, LookupKind::kIndexed);
+  RunOutcome reference = RunOnBoard(board, arguments, keys, LookupKind::kReference);
+  EXPECT_EQ(indexed.status, reference.status) << what;
+  EXPECT_EQ(indexed.output_exists, reference.output_exists) << what;
+  EXPECT_EQ(indexed.output, reference.output) << what;
+  EXPECT_EQ(indexed.screen, reference.screen) << what;
+  EXPECT_EQ(indexed.polls, reference.polls) << what;
+  *output_exists = indexed.output_exists;
+  return reference.polls;
+}
 
 class LookupsDifferentialTest : public testing::TestWithParam<uint64_t> {};
 
-INSTANTIATE_TEST_SUITE_P(Chunks, LookupsDifferentialTest, testing::Range<uint64_t>(0, 8));
+INSTANTIATE_TEST_SUITE_P(Chunks, LookupsDifferentialTest, testing::Range<uint64_t>(0, kBoardChunks));
 
 TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
   int compared = 0;
   int with_output = 0;
-  uint64_t first = GetParam() * kBoardsPerChunk + 1;
+  int split_compared = 0;
+  int split_with_output = 0;
+  int aborted = 0;
+  uint64_t first = FirstSeedOfChunk(GetParam());
   for (uint64_t seed = first; seed < first + kBoardsPerChunk; ++seed) {
-    std::mt19937_64 random(seed * 7919);
-    BoardShape shape;
-    shape.seed = seed;
-    shape.areas = std::uniform_int_distribution<int>(20, 260)(random);
-    shape.echo_lists = static_cast<int>(seed % 4) + 1;
-    shape.hostile = seed % 2 == 0;
-    GeneratedBoard board = GenerateBoard(shape);
-    if (seed % 3 == 0) {
-      board.squish_cfg = Mutate(board.squish_cfg, random);
-      board.msgarea_ctl = Mutate(board.msgarea_ctl, random);
-      board.sqafix_cfg = Mutate(board.sqafix_cfg, random);
-      for (std::string& list : board.echo_lists) list = Mutate(list, random);
-    }
-    std::vector<std::string> lists;
-    for (size_t i = 0; i < board.echo_lists.size(); ++i)
-      lists.push_back("-BLIST" + std::to_string(i + 1) + ".NA");
+    DifferentialBoard generated = MakeDifferentialBoard(seed);
+    const BoardShape& shape = generated.shape;
+    const GeneratedBoard& board = generated.files;
+    const std::vector<std::string>& lists = generated.list_options;
+    std::mt19937_64& random = generated.random;
 
     const std::vector<std::vector<std::string>> option_sets = {
         {},
@@ -111,20 +86,39 @@ TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
         std::vector<std::string> arguments = {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         if (with_lists) arguments.insert(arguments.end(), lists.begin(), lists.end());
-        RunOutcome indexed = RunOnBoard(board, arguments, LookupKind::kIndexed);
-        RunOutcome reference = RunOnBoard(board, arguments, LookupKind::kReference);
         std::string what = "seed " + std::to_string(seed) + " " + testing::PrintToString(arguments);
-        ASSERT_EQ(indexed.status, reference.status) << what;
-        ASSERT_EQ(indexed.output_exists, reference.output_exists) << what;
-        ASSERT_EQ(indexed.output, reference.output) << what;
-        ASSERT_EQ(indexed.screen, reference.screen) << what;
+        // Keys other than ESC, taken and discarded wherever they fall.
+        Keys keys;
+        auto poll = std::uniform_int_distribution<int64_t>(1, 4 * shape.areas);
+        for (int k = std::uniform_int_distribution<int>(0, 6)(random); k > 0; --k)
+          keys[poll(random)] = std::uniform_int_distribution<int>(0, 1)(random) ? 'x' : 0;
+        bool output_exists = false;
+        int64_t polls = CompareRuns(board, arguments, keys, what, &output_exists);
         ++compared;
-        if (indexed.output_exists) ++with_output;
+        if (output_exists) ++with_output;
+        if (shape.split_config) {
+          ++split_compared;
+          if (output_exists) ++split_with_output;
+        }
+        if (HasFailure()) return;
+        // Now and then the same run with ESC at one of its polls.
+        if (polls > 0 && std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+          int64_t escape = std::uniform_int_distribution<int64_t>(1, polls)(random);
+          keys[escape] = Keyboard::kEscape;
+          CompareRuns(board, arguments, keys, what + " ESC at poll " + std::to_string(escape),
+                      &output_exists);
+          EXPECT_FALSE(output_exists) << what;
+          ++aborted;
+          if (HasFailure()) return;
+        }
       }
     }
   }
-  // The comparison means something only if the runs did work.
+  // The comparison means something only if the runs did work, also those
+  // whose SQUISH.CFG keeps its areas in other files.
   EXPECT_GT(with_output, compared / 4);
+  EXPECT_GT(split_with_output, split_compared / 4);
+  EXPECT_GT(aborted, 0);
 }
 
 }  // namespace

@@ -3,12 +3,24 @@
 // them, and the output is read back after the mode returns.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/fakes.h"
 #include "synchroniser/area_scanner.h"
 #include "synchroniser/run_state.h"
+#include "tests/expected_warnings.h"
+
+using Lines = std::vector<std::string>;
+
+inline Lines Join(Lines a, const Lines& b, const Lines& c = {}, const Lines& d = {}) {
+  for (const Lines* more : {&b, &c, &d}) a.insert(a.end(), more->begin(), more->end());
+  return a;
+}
 
 // Lines joined with CR LF, each one ended.
 inline std::string DosLines(const std::vector<std::string>& lines) {
@@ -92,4 +104,35 @@ inline std::string EchoOf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& row : rows) text += row + "\n";
   return text;
+}
+
+// A case of a rewrite mode: the lines of the control file, the output, and
+// what the run counts.
+struct ModeCase {
+  const char* name;
+  Lines control;
+  Lines output;
+  Counter changed;
+  Counter warnings;
+};
+
+// Runs each case with `head` before its lines and, when they hold an end
+// line, `tail` after them (after a block that runs to the end of the file
+// the tail would join the block). The echo shows what the file gets.
+inline void CheckModeCases(RunMode mode, void (*run_mode)(Run&),
+                           const std::function<void(RewriteFixture&)>& set_up, const Lines& head,
+                           const Lines& tail, const std::vector<ModeCase>& cases) {
+  for (const ModeCase& c : cases) {
+    RewriteFixture fixture(mode);
+    set_up(fixture);
+    bool ends = std::find(c.control.begin(), c.control.end(), "End MsgArea") != c.control.end();
+    const Lines& after = ends ? tail : Lines();
+    fixture.ControlFile(Join(head, c.control, after));
+    fixture.Start(run_mode);
+    Lines expected = Join(head, c.output, after);
+    EXPECT_EQ(fixture.Output(), DosLines(expected)) << c.name;
+    EXPECT_EQ(fixture.Echo(), EchoOf(expected)) << c.name;
+    EXPECT_EQ(fixture.run.state.AreasChanged, c.changed) << c.name;
+    EXPECT_EQ(fixture.run.state.WarningsGiven, c.warnings) << c.name;
+  }
 }

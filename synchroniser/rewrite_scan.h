@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "synchroniser/warning_groups.h"
 
 struct Run;
 
@@ -23,8 +25,16 @@ inline constexpr size_t kNoRow = static_cast<size_t>(-1);
 // line).
 struct AreaBlock {
   size_t RowCount = 0;
-  // Every non-blank character after the keyword of the Tag lines, upper
-  // case, at most 255 characters.
+  // The row of the end line. For a block that runs to the end of the file,
+  // its last row in front of the warning groups that earlier runs wrote
+  // after it (they are the file's last lines, so they joined the block).
+  size_t EndRow = 0;
+  // The mode's warning group for after the block already stands there:
+  // among the groups right after the end line, or among the closing groups
+  // of a block that runs to the end of the file.
+  bool WarningFollows = false;
+  // Every non-blank character after the keyword of the Tag lines up to a
+  // comment, upper case, at most 255 characters.
   std::string Tag;
   size_t TagRow = kNoRow;  // the first Tag line
   // Update-Description mode.
@@ -48,10 +58,13 @@ TestCopy MakeTestCopy(std::string_view line, std::string& storage);
 
 // What a mode does with a block: its tests on each line after the MsgArea
 // line (before the scan's own Tag and end tests), and its handling of the
-// complete block, which writes whatever of the block goes out.
+// complete block, which writes whatever of the block goes out. A mode that
+// writes a warning group after blocks names it, so that the scan can look
+// past the end line for one already there.
 struct RewriteMode {
   void (*TestBlockLine)(AreaBlock& block, size_t row, const TestCopy& line);
   void (*EndBlock)(Run& run, AreaBlock& block);
+  LineGroup WarningAfterBlock = {};
 };
 
 // Copies the area control file from its start to the output file. Returns
@@ -88,7 +101,9 @@ void Emit(Run& run, std::string_view line);
 void EmitRows(Run& run, const AreaBlock& block, size_t first, size_t end);
 // Writes lines the program adds (warnings, the path group): all of them to
 // the output file, then the same lines to the screen.
-void WriteAddedLines(Run& run, std::initializer_list<std::string_view> lines);
-// Makes room for a row at `at`; the rows from there on move down by one.
-// Returns the new row, for the caller to fill.
+void WriteAddedLines(Run& run, LineGroup lines);
+// Whether the rows right in front of the block's end row are `group`.
+bool GroupStandsBeforeEnd(const Run& run, const AreaBlock& block, LineGroup group);
+// Makes room for a row at `at`; the rows from there on move down by one
+// (the end row too). Returns the new row, for the caller to fill.
 std::string& InsertRow(Run& run, AreaBlock& block, size_t at);

@@ -30,8 +30,8 @@ std::string Scan(RewriteFixture& fixture) {
 
 struct ScanCase {
   const char* name;
-  std::vector<std::string> control;
-  std::vector<std::string> output;
+  Lines control;
+  Lines output;
 };
 
 TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
@@ -42,9 +42,13 @@ TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
        {"; a comment", "2 digits first", "", "Include MsgArea.Inc", "End MsgArea", "  Tag FOO",
         "xMsgArea", "@MsgArea", "[MsgArea"}},
       {"a block from its MsgArea line to its end line",
-       {"before", "MsgArea FOO", "   Tag foo.bar   ; old", "End MsgArea", "after"},
-       {"before", "<FOO.BAR;OLD|3>", "MsgArea FOO", "   Tag foo.bar   ; old", "End MsgArea",
-        "after"}},
+       {"before", "MsgArea FOO", "   Tag foo.bar", "End MsgArea", "after"},
+       {"before", "<FOO.BAR|3>", "MsgArea FOO", "   Tag foo.bar", "End MsgArea", "after"}},
+      {"a comment after the tag is no part of it",
+       {"MsgArea FOO", "   Tag foo.bar   ; old", "End MsgArea", "MsgArea G", "Tag g%1994;x",
+        "End MsgArea"},
+       {"<FOO.BAR|3>", "MsgArea FOO", "   Tag foo.bar   ; old", "End MsgArea", "<G|3>",
+        "MsgArea G", "Tag g%1994;x", "End MsgArea"}},
       {"blanks and tabs may stand before the keywords",
        {" \tmsgarea x", "\tTAG\tfo o", "\t end \t msgarea trailing text"},
        {"<FOO|3>", " \tmsgarea x", "\tTAG\tfo o", "\t end \t msgarea trailing text"}},
@@ -58,8 +62,9 @@ TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
        {"MsgArea A", ";End MsgArea", "The End MsgArea", "Tag a", "End MsgArea"},
        {"<A|5>", "MsgArea A", ";End MsgArea", "The End MsgArea", "Tag a", "End MsgArea"}},
       {"a Tag keyword after other text, and a commented Tag line, add nothing",
-       {"MsgArea A", "  Desc Tag line", ";Tag b", "Tag", "End MsgArea"},
-       {"<|5>", "MsgArea A", "  Desc Tag line", ";Tag b", "Tag", "End MsgArea"}},
+       {"MsgArea A", "  Desc Tag line", ";Tag b", "  %Tag c", "Tag", "Tag ;d", "End MsgArea"},
+       {"<|7>", "MsgArea A", "  Desc Tag line", ";Tag b", "  %Tag c", "Tag", "Tag ;d",
+        "End MsgArea"}},
       {"a file that ends inside a block",
        {"MsgArea A", "Tag a", "Style Squish"},
        {"<A|3>", "MsgArea A", "Tag a", "Style Squish"}},
@@ -75,6 +80,56 @@ TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
     RewriteFixture fixture(RunMode::Kill);
     fixture.ControlFile(c.control);
     EXPECT_EQ(Scan(fixture), DosLines(c.output)) << c.name;
+    EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
+  }
+}
+
+// A mode that writes Update-Description mode's warning after blocks: it
+// shows the end row and whether the scan found the warning in place.
+void ShowEndRow(Run& run, AreaBlock& block) {
+  Emit(run, "<" + std::to_string(block.EndRow) + (block.WarningFollows ? "|follows>" : ">"));
+  EmitRows(run, block, 0, block.RowCount);
+}
+
+constexpr RewriteMode kWarningMode{RecordLine, ShowEndRow, kDescMissingTag};
+
+TEST(RewriteScanTest, LooksForTheModesWarningPastTheEndLineAndAtTheEndOfTheFile) {
+  const Lines block = {"MsgArea A", "Tag a", "End MsgArea"};
+  const Lines open_block = {"MsgArea A", "Tag a"};
+  Lines partial(kDescWarning.begin(), kDescWarning.end() - 1);
+  const std::vector<ScanCase> cases = {
+      {"right after the end line, lines after it copied in their order",
+       Join(block, kDescWarning, {"after"}), Join({"<2|follows>"}, block, kDescWarning, {"after"})},
+      {"after another of this program's warnings", Join(block, kAlignWarning, kDescWarning),
+       Join({"<2|follows>"}, block, kAlignWarning, kDescWarning)},
+      {"another program's warning alone", Join(block, kAlignWarning),
+       Join({"<2>"}, block, kAlignWarning)},
+      {"an empty line first", Join(block, {""}, kDescWarning),
+       Join({"<2>"}, block, {""}, kDescWarning)},
+      {"a line short at the end of the file", Join(block, partial), Join({"<2>"}, block, partial)},
+      {"the next block right after the warning", Join(block, kDescWarning, block),
+       Join(Join({"<2|follows>"}, block, kDescWarning), {"<2>"}, block)},
+      {"the next block inside the lines looked at", Join(block, {"", "MsgArea B", "Tag b"}),
+       Join({"<2>"}, block, {"", "<1>", "MsgArea B", "Tag b"})},
+      {"a block that runs to the end of the file: its end row is in front of the warnings",
+       Join(open_block, kDescWarning, kAlignWarning),
+       Join({"<1|follows>"}, open_block, kDescWarning, kAlignWarning)},
+      {"such a block with another warning last", Join(open_block, kAlignWarning),
+       Join({"<1>"}, open_block, kAlignWarning)},
+      {"such a block's SqaFix comment row goes with the Desc row above it",
+       Join({"MsgArea A", "Tag a", "Desc x", ";SqaFix Desc y"}, kDescWarning),
+       Join({"<2|follows>", "MsgArea A", "Tag a", "Desc x", ";SqaFix Desc y"}, kDescWarning)},
+      {"but not with another row", {"MsgArea A", "Tag a", ";SqaFix Desc y"},
+       {"<2>", "MsgArea A", "Tag a", ";SqaFix Desc y"}},
+      {"the row after the opening row is the block's own",
+       Join({"MsgArea A"}, kDescWarning), Join({"<5>", "MsgArea A"}, kDescWarning)},
+  };
+  for (const ScanCase& c : cases) {
+    RewriteFixture fixture(RunMode::Desc);
+    fixture.ControlFile(c.control);
+    g_tested.clear();
+    fixture.Start([](::Run& run) { RunRewriteScan(run, kWarningMode); });
+    EXPECT_EQ(fixture.Output(), DosLines(c.output)) << c.name;
     EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
   }
 }
@@ -142,6 +197,12 @@ TEST(RewriteScanTest, TheKeyboardIsPolledOncePerLineOutsideBlocksAndOncePerBlock
   fixture.ControlFile({"one", "MsgArea A", "Tag a", "x", "y", "End MsgArea", "", "two"});
   Scan(fixture);
   EXPECT_EQ(fixture.keyboard.Polls(), 4);
+
+  // Lines looked at past the end line are still polled for one by one.
+  RewriteFixture ahead(RunMode::Desc);
+  ahead.ControlFile(Join({"one", "MsgArea A", "Tag a", "End MsgArea"}, kDescWarning, {"two"}));
+  ahead.Start([](::Run& run) { RunRewriteScan(run, kWarningMode); });
+  EXPECT_EQ(ahead.keyboard.Polls(), 8);
 }
 
 TEST(RewriteScanTest, EscapeStopsTheScanBeforeTheNextLineOrBlock) {

@@ -73,6 +73,9 @@ struct Run {
   // The file the output name led to when it was created: only that file,
   // and only a regular one, may be erased again.
   std::optional<FileIdentity> output_identity;
+  // The Squish work file's lines, read with SQUISH.CFG on the command line
+  // and held until the extraction writes them.
+  std::string squish_work_lines;
   TextReader squish_work_file;
   std::string squish_line;  // the entry last read from it
 

@@ -66,13 +66,14 @@ TEST(TemporaryFilesTest, LinksPlantedUnderTheNamesItUsesAreNotFollowed) {
   EXPECT_EQ(run.temp.List().size(), 6u) << "only the planted links are left";
 }
 
-// A FIFO stands in for SQUISH.CFG, so that the run waits inside the
-// extraction of its work file for as long as the test likes. The test holds
+// A FIFO stands in for SQAFIX.CFG, so that the run waits inside the
+// extraction of its work files for as long as the test likes (SQUISH.CFG is
+// read whole on the command line, before the output exists). The test holds
 // it open for reading and writing both: the run's opens never wait, and no
 // write of the test's meets a FIFO without a reader.
-class PacedSquish {
+class PacedInput {
  public:
-  explicit PacedSquish(const std::string& path) {
+  explicit PacedInput(const std::string& path) {
     EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
     fd_ = open(path.c_str(), O_RDWR);
   }
@@ -83,18 +84,19 @@ class PacedSquish {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
-  ~PacedSquish() { End(); }
+  ~PacedInput() { End(); }
 
  private:
   int fd_ = -1;
 };
 
-// Waits until the run has made its work directory and work file.
+// Waits until the run has made its work directory and its SqaFix work file,
+// the one that it makes from the paced input.
 bool WaitForWorkFile(const ScratchDir& temp) {
   for (int i = 0; i < 5000; ++i) {
     for (const std::string& dir : temp.List())
       for (const std::string& file : temp.List(dir))
-        if (file == kSquishWorkName) return true;
+        if (file == kSqaFixWorkName) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
@@ -212,13 +214,13 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
     SCOPED_TRACE(c.name);
     BoardRun run;
     run.board.Write("MSGAREA.CTL", Dos("MsgArea FOO\n  Tag foo\nEnd MsgArea\n"));
-    run.board.Write("SQAFIX.CFG", Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
-    PacedSquish squish(run.board / "SQUISH.CFG");
+    run.board.Write("SQUISH.CFG", Dos("EchoArea FOO /msg/foo -$\n"));
+    PacedInput sqafix(run.board / "SQAFIX.CFG");
     InputGuard guard(run.board.path());
     // The first line waits in the FIFO before the run starts.
     Started started =
         Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-ONEW.CTL"}, c.on_terminal);
-    squish.Send(Dos("EchoArea FOO /msg/foo -$\n"));
+    sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
     ASSERT_TRUE(WaitForWorkFile(run.temp)) << "the run never made its work file";
     EXPECT_TRUE(run.board.Exists("NEW.CTL")) << "the output is made before the work files";
     if (c.signal != 0) kill(started.pid, c.signal);
@@ -227,9 +229,9 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
                 static_cast<ssize_t>(c.keys.size()));
       // Ctrl-C acts at once; ESC is seen when the next line comes.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (c.keys == "\x1b") squish.Send(Dos("EchoArea BAR /msg/bar -$\n"));
+      if (c.keys == "\x1b") sqafix.Send(Dos("EchoArea BAR /msg/bar \"Bar talk\"\n"));
     }
-    squish.End();
+    sqafix.End();
     int wstatus = WaitForEnd(started);
     if (c.signal != 0 || c.keys == "\x03") {
       ASSERT_TRUE(WIFSIGNALED(wstatus)) << "status " << wstatus;
@@ -242,7 +244,7 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
     EXPECT_TRUE(run.temp.List().empty()) << "the run left something in TEMP";
     EXPECT_FALSE(run.board.Exists("NEW.CTL")) << "an interrupted run keeps no output";
     // The test's own writes to the FIFO change its times.
-    guard.ExpectUnchanged({"NEW.CTL", "SQUISH.CFG"});
+    guard.ExpectUnchanged({"NEW.CTL", "SQAFIX.CFG"});
     if (c.on_terminal) ExpectSaneTerminal(started);
     CloseTerminal(started);
   }

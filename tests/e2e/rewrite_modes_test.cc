@@ -4,35 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/expected_warnings.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-const Lines kDescWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
-    ";be incorrect. Tarnvel may not correctly process this area as a result!",
-    ";Please fix this! (SEE DOCUMENTATION)",
-    "",
-};
-
-const Lines kAlignWarning = {
-    "",
-    ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
-    ";incorrect. Tarnvel cannot correctly process this area as a result!",
-    ";Please fix this!",
-    "",
-};
-
-Lines AddedPath(const std::string& path) {
-  return {"",
-          "Path     " + path,
-          "",
-          ";WARNING: This area did not have a PATH in the original file. Tarnvel has",
-          ";added the path from SQUISH. Please check!",
-          ""};
-}
 
 Lines SplitDosLines(const std::string& text) {
   Lines lines;
@@ -123,8 +99,8 @@ TEST_F(ExampleBoardTest, DescUpdatesTheDescriptionsOfEchoAreas) {
   ExpectSummary(result,
                 "Output file          : MSGAREA.NEW\n"
                 "\n"
-                "Tarnvel altered 7 areas in MSGAREA.NEW\n"
-                "and gave 4 warnings. Please see documentation!!!");
+                "Tarnvel altered 8 areas in MSGAREA.NEW\n"
+                "and gave 3 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
   // Both the echo list and SQAFIX.CFG describe it: the comment row shows
@@ -146,8 +122,9 @@ TEST_F(ExampleBoardTest, DescUpdatesTheDescriptionsOfEchoAreas) {
   // Netmail and local areas (NETMAIL, LOCAL, USERS, NETMAIL_OUT) are not
   // looked up; blocks without a tag, or with one nobody knows, are warned
   // about.
-  // The comment on its Tag line joins the tag: GARDENING;JOINEDIN1994.
-  expected.AfterBlock("MsgArea GARDENING", kDescWarning);
+  // The comment on its Tag line is no part of the tag.
+  expected.ReplaceLine("MsgArea GARDENING", "        Desc             Gardens and allotments",
+                       {"        Desc             Gardens, allotments and greenhouses"});
   expected.AfterBlock("MsgArea BOARD_NEWS", kDescWarning);
   expected.AfterBlock("MsgArea WEATHER", kDescWarning);
   expected.AfterBlock("MsgArea OLD_DOT_AREA", kDescWarning);
@@ -163,21 +140,21 @@ TEST_F(ExampleBoardTest, AlignGivesEveryAreaTheSquishPath) {
                 "Output file          : MSGAREA.TRV\n"
                 "\n"
                 "Tarnvel altered 3 areas in MSGAREA.TRV\n"
-                "and gave 11 warnings. Please see documentation!!!");
+                "and gave 10 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
+  // GARDENING's Tag line carries a comment, and its path is SQUISH.CFG's.
   for (const char* untagged :
-       {"MsgArea NETMAIL", "MsgArea LOCAL", "MsgArea KNITTING", "MsgArea GARDENING",
-        "MsgArea USERS", "MsgArea NETMAIL_OUT", "MsgArea BOARD_NEWS", "MsgArea WEATHER",
-        "MsgArea OLD_DOT_AREA"})
+       {"MsgArea NETMAIL", "MsgArea LOCAL", "MsgArea KNITTING", "MsgArea USERS",
+        "MsgArea NETMAIL_OUT", "MsgArea BOARD_NEWS", "MsgArea WEATHER", "MsgArea OLD_DOT_AREA"})
     expected.AfterBlock(untagged, kAlignWarning);
   expected.ReplaceLine("MsgArea HAM_DOT_RADIO", "        Path             /var/spool/fido/msg/ham",
                        {"        Path             /var/spool/fido/msg/hamradio"});
-  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea COOKING", AddedPathWarning("/var/spool/fido/msg/cooking"));
   // PHOTO's path differs from SQUISH.CFG's only in case: it stays. TRAVEL
   // ends the file without an end line, so the path goes before its last
   // line, and keeps the case SQUISH.CFG gives it.
-  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPathWarning("/var/spool/fido/msg/Travel"));
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
 }
 
@@ -186,19 +163,18 @@ TEST_F(ExampleBoardTest, KillRemovesEchoAreasSquishNoLongerCarries) {
   ExpectSummary(result,
                 "Output file          : MSGAREA.TRV\n"
                 "\n"
-                "Tarnvel altered 6 areas in MSGAREA.TRV\n"
+                "Tarnvel altered 4 areas in MSGAREA.TRV\n"
                 "and gave 2 warnings. Please see documentation!!!");
 
   EditedControlFile expected(control);
   expected.RemoveBlock("MsgArea KNITTING");
-  // Its Tag line's comment joins the tag, which SQUISH.CFG then lacks.
-  expected.RemoveBlock("MsgArea GARDENING");
-  expected.RemoveBlock("MsgArea WEATHER");  // no Tag line
+  // GARDENING stays: the comment on its Tag line is no part of the tag.
   expected.RemoveBlock("MsgArea OLD_DOT_AREA");
-  expected.BeforeLastRow("MsgArea COOKING", AddedPath("/var/spool/fido/msg/cooking"));
-  expected.BeforeLastRow("MsgArea TRAVEL", AddedPath("/var/spool/fido/msg/Travel"));
-  // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS have no tag and stay
-  // as netmail or local areas.
+  expected.BeforeLastRow("MsgArea COOKING", AddedPathWarning("/var/spool/fido/msg/cooking"));
+  expected.BeforeLastRow("MsgArea TRAVEL", AddedPathWarning("/var/spool/fido/msg/Travel"));
+  // NETMAIL, LOCAL, USERS, NETMAIL_OUT and BOARD_NEWS stay as netmail or
+  // local areas, and WEATHER because it has no tag that SQUISH.CFG could
+  // lack.
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), expected.Text());
 }
 
@@ -228,6 +204,114 @@ TEST_F(SmallBoardTest, ARunThatChangesNothingLeavesNoOutput) {
   ProgramResult result = run.Tarnvel({"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA"});
   EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos);
   EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+}
+
+// The nightly job of TARNVEL.DOC: each mode in turn, its output installed
+// in place of the control file when it exists. The first night changes
+// the file; every night after it finds nothing to do.
+TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFirstNight) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea BOTH /msg/Both -$\n"
+                                    "EchoArea NOPATH /msg/nopath -$\n"
+                                    "EchoArea LAST /msg/Last -$\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea BOTH /msg/both \"Sqa text\"\n"
+                                    "EchoArea LAST /msg/last \"Last sqa\"\n"));
+  run.board.Write("BACKBONE.NA", Dos("BOTH                 List text\n"
+                                     "LAST                Last text\n"));
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea BOTH\n"
+                                     "  Desc old\n"
+                                     "  Path /msg/both\n"
+                                     "  Tag both\n"
+                                     "End MsgArea\n"
+                                     "MsgArea NOPATH\n"
+                                     "  Tag nopath\n"
+                                     "End MsgArea\n"
+                                     "MsgArea GONE\n"
+                                     "  Path /msg/gone\n"
+                                     "  Tag gone\n"
+                                     "End MsgArea\n"
+                                     "MsgArea NET\n"
+                                     "  Style Pvt Net\n"
+                                     "End MsgArea\n"
+                                     // The file ends inside this block.
+                                     "MsgArea LAST\n"
+                                     "  Tag last\n"
+                                     "  Desc old"));
+  const std::vector<Lines> modes = {
+      {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG"},
+      {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+      {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"},
+  };
+  for (const Lines& arguments : modes) {
+    ProgramResult result = run.Tarnvel(arguments);
+    ASSERT_TRUE(run.board.Exists("MSGAREA.TRV")) << arguments[0] << "\n" << result.output;
+    run.board.Write("MSGAREA.CTL", run.board.Read("MSGAREA.TRV"));
+  }
+  const std::string after_the_first_night = Dos(
+      "MsgArea BOTH\n"
+      "  Desc List text\n"
+      ";SqaFix Desc Sqa text\n"
+      "  Path /msg/both\n"
+      "  Tag both\n"
+      "End MsgArea\n"
+      "MsgArea NOPATH\n"
+      "  Tag nopath\n"
+      "\n"
+      "Path     /msg/nopath\n"
+      "\n"
+      ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+      ";added the path from SQUISH. Please check!\n"
+      "\n"
+      "End MsgArea\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may\n"
+      ";be incorrect. Tarnvel may not correctly process this area as a result!\n"
+      ";Please fix this! (SEE DOCUMENTATION)\n"
+      "\n"
+      // What Kill mode leaves of GONE: the warnings that followed it.
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
+      ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
+      ";Please fix this!\n"
+      "\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may\n"
+      ";be incorrect. Tarnvel may not correctly process this area as a result!\n"
+      ";Please fix this! (SEE DOCUMENTATION)\n"
+      "\n"
+      "MsgArea NET\n"
+      "  Style Pvt Net\n"
+      "\n"
+      ";WARNING: This area does NOT have a path statement and Tarnvel could not get\n"
+      ";the path from SQUISH.CFG!!!\n"
+      "\n"
+      "End MsgArea\n"
+      "\n"
+      ";WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is\n"
+      ";incorrect. Tarnvel cannot correctly process this area as a result!\n"
+      ";Please fix this!\n"
+      "\n"
+      // The Path line goes in front of the file's last line, and of the
+      // SqaFix comment row that belongs to it.
+      "MsgArea LAST\n"
+      "  Tag last\n"
+      "\n"
+      "Path     /msg/Last\n"
+      "\n"
+      ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
+      ";added the path from SQUISH. Please check!\n"
+      "\n"
+      "  Desc Last text\n"
+      ";SqaFix Desc Last sqa\n");
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
+  for (int night = 2; night <= 3; ++night) {
+    for (const Lines& arguments : modes) {
+      ProgramResult result = run.Tarnvel(arguments);
+      EXPECT_NE(result.output.find("\nNo areas changed, or no areas found.\n"), std::string::npos)
+          << "night " << night << " " << arguments[0] << "\n" << result.output;
+      EXPECT_FALSE(run.board.Exists("MSGAREA.TRV")) << "night " << night << " " << arguments[0];
+    }
+  }
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
 }
 
 TEST_F(SmallBoardTest, LongLinesAndLongBlocksComeThroughWhole) {
@@ -276,3 +360,61 @@ TEST_F(SmallBoardTest, EscapeDuringAModeAbortsTheRunAndDiscardsTheOutput) {
 }
 
 }  // namespace
+
+// Keys typed ahead are taken one per poll, and the lookup among the Squish
+// entries polls before each entry it would read from the top: up to the
+// match, or all of them; none when there is no entry.
+TEST_F(SmallBoardTest, KeysTypedAheadAreTakenAsTheLookupReadsTheEntries) {
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea C\n  Path /msg/c\n  Tag c\nEnd MsgArea\n"));
+  struct Case {
+    std::string squish_cfg, keys;
+    bool aborted;
+  };
+  // Three extraction polls, one for the block, then the lookup's.
+  const std::string three = Dos("EchoArea A /msg/a -$\nEchoArea B /msg/b -$\nEchoArea C /msg/c -$\n");
+  const Case cases[] = {
+      {three, "abcdef\x1b", true},     // ESC at the lookup's third poll, for C
+      {three, "abcdefg\x1b", false},   // the run polls seven times only
+      {Dos("; none\n"), "x\x1b", false},  // no entry, no poll in the lookup
+  };
+  for (const Lines& mode : {Lines{"-Kill"}, Lines{"-Align"}}) {
+    for (const Case& c : cases) {
+      run.board.Write("SQUISH.CFG", c.squish_cfg);
+      ProgramResult result =
+          run.Tarnvel({mode[0], "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "MSGAREA.TRV", c.keys);
+      std::string what = mode[0] + " with " + std::to_string(c.keys.size()) + " keys";
+      EXPECT_EQ(result.status, 0) << what;
+      EXPECT_EQ(result.output.find("Tarnvel was aborted by the user!") != std::string::npos,
+                c.aborted)
+          << what << "\n" << result.output;
+      EXPECT_EQ(result.output.find("Input Files :") != std::string::npos, !c.aborted) << what;
+    }
+  }
+}
+
+// A control file with LF line ends gets an output with LF line ends: the
+// copy differs from it only where the mode changed it, and new blocks can
+// be appended to it as they are.
+TEST_F(SmallBoardTest, TheOutputsLinesEndAsTheControlFilesDo) {
+  run.board.Write("SQUISH.CFG", Dos("EchoArea FOO /msg/foo -$\nEchoArea NEW /msg/new -$\n"));
+  run.board.Write("MSGAREA.CTL",
+                  "; one\nMsgArea GONE\n  Tag gone\nEnd MsgArea\n"
+                  "MsgArea FOO\n  Tag foo\n  Path /msg/foo\nEnd MsgArea\n");
+  ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
+            "; one\nMsgArea FOO\n  Tag foo\n  Path /msg/foo\nEnd MsgArea\n");
+  result = run.Tarnvel({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
+            "MsgArea NEW\n"
+            "       Acs              Normal\n"
+            "       Desc             NEW\n"
+            "       Path             /msg/new\n"
+            "       Style            Pub Echo RealName Squish\n"
+            "       Tag              NEW\n"
+            "\n"
+            "       Origin           .  .  Your Origin Line\n"
+            "End MsgArea\n"
+            "\n");
+}

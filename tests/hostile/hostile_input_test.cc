@@ -2,7 +2,8 @@
 // them: binary garbage, a line of 100 MB, a million empty lines, Ctrl-Z in
 // the middle, no final line end, a block of 100,000 lines, tags of 255
 // characters, descriptions of code page 437's upper half. Every run must
-// end on its own, with the output the rules give, in bounded memory, with
+// end on its own, with the output such lines give when read as any others
+// (cut to their length, ended at CR, LF or Ctrl-Z), in bounded memory, with
 // its inputs unchanged (BoardRun checks that and an empty TEMP).
 #include <random>
 

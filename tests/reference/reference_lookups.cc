@@ -35,8 +35,8 @@ bool ReferenceLookups::LookupEchoListDescription(Run& run) {
     ShowEchoListHeader(run);
     while (!list.AtEnd() && !result) {
       list.ReadLine(line, kEchoListLineLength);
-      char letter = EchoListLetter(line);
-      if (area.Tag.empty() || letter == 0 || letter != area.Tag[0]) continue;
+      std::optional<char> letter = EchoListLetter(line);
+      if (area.Tag.empty() || letter != area.Tag[0]) continue;
       EchoListLine split = SplitEchoListLine(line);
       ShowEchoListField(run, split.tag_field);
       if (split.faulty) ++run.state.BadEchoListTags;
@@ -61,8 +61,8 @@ void ReferenceLookups::LookupSqaFixDescription(Run& run) {
   std::string line;
   while (!work.AtEnd() && !quote_found) {
     work.ReadLine(line, kMaxLineLength);
-    char letter = SqaFixLetter(line);
-    if (area.Tag.empty() || letter == 0 || letter != area.Tag[0]) continue;
+    std::optional<char> letter = SqaFixLetter(line);
+    if (area.Tag.empty() || letter != area.Tag[0]) continue;
     SqaFixLine split = SplitSqaFixLine(line);
     if (split.tag.empty()) continue;
     ShowSqaFixToken(run, split.tag);

@@ -1,7 +1,8 @@
 // The lookups done the straightforward way: every lookup reads its file
-// again from the start, exactly as the rules are written. The program uses
-// indexes instead; this is the oracle they are compared with, and the
-// reference build that timings are measured against.
+// again from the start, line by line, polling the keyboard where reading
+// the Squish entries does. The program uses indexes instead; this is the
+// oracle they are compared with, and the reference build that timings are
+// measured against.
 #pragma once
 
 #include "synchroniser/lookups.h"
