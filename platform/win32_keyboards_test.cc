@@ -1,5 +1,7 @@
 #include "platform/win32_keyboards.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/win32_text.h"
@@ -80,6 +82,78 @@ TEST(StreamKeyboardTest, APipeIsAskedWithoutWaitingAndItsEndIsNoKey) {
   EXPECT_EQ(keyboard.Wait(), Keyboard::kNoMoreKeys);
   EXPECT_EQ(keyboard.Poll(), std::nullopt);
   CloseHandle(read_end);
+}
+
+TEST(StreamKeyboardTest, EscapeWithinTakesOneKeyPerPollAndStopsAtEscape) {
+  ScratchDir dir;
+  dir.Write("keys", "ab\x1b" "c");
+  HANDLE file = CreateFileW(WideFromText(dir / "keys").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  StreamKeyboard keyboard(file);
+  EXPECT_FALSE(keyboard.EscapeWithin(0));
+  EXPECT_FALSE(keyboard.EscapeWithin(2)) << "a and b";
+  EXPECT_TRUE(keyboard.EscapeWithin(1000000));
+  EXPECT_EQ(keyboard.Poll(), 'c') << "no key after ESC is touched";
+  EXPECT_FALSE(keyboard.EscapeWithin(1000000)) << "the end of input";
+  CloseHandle(file);
+}
+
+// The console's input, with the events a user's keys would make: this
+// process's console, or one of its own when that takes no written input.
+class ConsoleInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OpenInput()) {
+      FreeConsole();
+      if (!AllocConsole() || !OpenInput())
+        GTEST_SKIP() << "no console here takes input written to it (Wine's without a terminal)";
+    }
+  }
+  void TearDown() override {
+    if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
+  }
+  bool OpenInput() {
+    if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
+    input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input_ == INVALID_HANDLE_VALUE) return false;
+    FlushConsoleInputBuffer(input_);
+    INPUT_RECORD focus{};
+    focus.EventType = FOCUS_EVENT;
+    DWORD written = 0;
+    return WriteConsoleInputW(input_, &focus, 1, &written) && written == 1;
+  }
+  void Type(std::vector<INPUT_RECORD> events) {
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &written));
+    ASSERT_EQ(written, events.size());
+  }
+  // The next key, polled for up to a second.
+  std::optional<int> PollFor(Keyboard& keyboard) {
+    for (int i = 0; i < 100; ++i) {
+      if (std::optional<int> key = keyboard.Poll()) return key;
+      Sleep(10);
+    }
+    return std::nullopt;
+  }
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(ConsoleInputTest, KeysArePolledWithoutWaitingAndAWaitTakesTheNext) {
+  ConsoleKeyboard keyboard(input_);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt) << "nothing typed, and no wait for it";
+  Type({Key(VK_SHIFT, 0), Key('Y', L'Y'), Key('Y', L'Y', false), Key(VK_RIGHT, 0)});
+  std::optional<int> first = PollFor(keyboard);
+  if (!first) GTEST_SKIP() << "this console gives back no input written to it";
+  EXPECT_EQ(first, 'Y') << "a shift key alone is no key";
+  EXPECT_EQ(keyboard.Wait(), Keyboard::kExtendedKey);
+  Type({Key('A', L'a'), Key(VK_ESCAPE, 27), Key('B', L'b')});
+  Sleep(10);  // past the poll interval
+  EXPECT_FALSE(keyboard.EscapeWithin(1)) << "a";
+  Sleep(10);
+  EXPECT_TRUE(keyboard.EscapeWithin(1000000));
+  EXPECT_EQ(keyboard.Wait(), 'b') << "no key after ESC is touched";
 }
 
 TEST(StreamKeyboardTest, NoStandardInputIsNoKeys) {
