@@ -1,6 +1,8 @@
 // The manuals against the programs. TARNVEL.DOC and NACONV.DOC show their
 // examples as commands typed at a "board$ " prompt in a copy of the example
-// board, each followed by excerpts of files and of the screen:
+// board (at "C:\BOARD> " in their Windows sections, which the Windows
+// build runs instead), each followed by excerpts of files and of the
+// screen:
 //
 //   board$ tarnvel -Kill -MMSGAREA.CTL -TSQUISH.CFG
 //   --- MSGAREA.CTL before ----------------------------------------------
@@ -32,7 +34,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kPrompt = "  board$ ";
+// The prompts of both hosts' examples; those of the other host are read
+// only to be passed over, with their excerpts.
+const std::string kPrompt = std::string("  ") + kManualPrompt;
+const std::string kPrompts[] = {"  board$ ", "  C:\\BOARD> "};
 const std::string kBoard = std::string(SOURCE_DIR) + "/examples/board";
 
 std::string ReadSource(const std::string& relative) {
@@ -98,12 +103,17 @@ struct Example {
 
 std::vector<Example> ParseExamples(const Lines& doc) {
   std::vector<Example> examples;
+  std::vector<bool> of_this_host;
   Excerpt* open = nullptr;
   for (size_t i = 0; i < doc.size(); ++i) {
     const std::string& line = doc[i];
     std::string label;
-    if (StartsWith(line, kPrompt)) {
-      examples.push_back({line.substr(kPrompt.size()), i + 1, 0, {}});
+    const std::string* prompt = nullptr;
+    for (const std::string& p : kPrompts)
+      if (StartsWith(line, p)) prompt = &p;
+    if (prompt != nullptr) {
+      examples.push_back({line.substr(prompt->size()), i + 1, 0, {}});
+      of_this_host.push_back(*prompt == kPrompt);
       open = nullptr;
     } else if (!examples.empty() && IsOpeningFence(line, &label)) {
       examples.back().excerpts.push_back({label, i + 1, {}});
@@ -117,7 +127,10 @@ std::vector<Example> ParseExamples(const Lines& doc) {
     }
   }
   EXPECT_EQ(open, nullptr) << "an excerpt is not closed";
-  return examples;
+  std::vector<Example> ours;
+  for (size_t i = 0; i < examples.size(); ++i)
+    if (of_this_host[i]) ours.push_back(std::move(examples[i]));
+  return ours;
 }
 
 // The excerpt's lines in `text`, one run after another; "[...]" skips any

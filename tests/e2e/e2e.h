@@ -16,6 +16,9 @@ std::string NaconvBinary();
 // The host's separator in paths: ScratchDir joins with it, and the
 // programs end their work directory with it.
 extern const char* const kPathSeparator;
+// The prompt before the commands of the manuals' examples for this host:
+// "board$ " on POSIX, "C:\BOARD> " in the Windows section.
+extern const char* const kManualPrompt;
 
 struct ProgramResult {
   int status = -1;       // exit status (Windows: the process's exit code),

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+const char* const kManualPrompt = "board$ ";
 const char* const kPathSeparator = "/";
 
 std::string ReadFileBytes(const std::string& path) {

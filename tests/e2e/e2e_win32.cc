@@ -13,6 +13,7 @@
 
 #include "platform/win32_text.h"
 
+const char* const kManualPrompt = "C:\\BOARD> ";
 const char* const kPathSeparator = "\\";
 
 namespace {
