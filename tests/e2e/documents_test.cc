@@ -411,6 +411,7 @@ bool IsTarnvelArgument(std::string word) {
 TEST(DocumentsTest, TheManualsAreDosTextOf79Columns) {
   ExpectDosText("doc/TARNVEL.DOC");
   ExpectDosText("doc/NACONV.DOC");
+  ExpectDosText("doc/README.TXT");  // the Windows zip's
 }
 
 TEST(DocumentsTest, TarnvelDocExamplesAreWhatTheProgramsDo) {
