@@ -34,3 +34,18 @@ class Keyboard {
 // more often than this costs a system call each time and no one types
 // faster. A key pressed in between waits in the terminal's buffer.
 inline constexpr std::chrono::milliseconds kTerminalPollInterval{5};
+
+// Whether the poll interval has passed since a terminal, console or pipe
+// was last asked; if so, this asking counts.
+class PollPacer {
+ public:
+  bool MayAsk() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_asked_ < kTerminalPollInterval) return false;
+    last_asked_ = now;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_asked_{};
+};

@@ -43,25 +43,16 @@ bool WithRetries(Operation operation) {
   }
 }
 
-class Win32ReadHandle : public ReadHandle {
+// An open file: known to the interrupt handler until it is closed.
+class OpenFile {
  public:
-  explicit Win32ReadHandle(HANDLE handle) : handle_(handle) { TrackHandle(handle_); }
-  ~Win32ReadHandle() override { Release(); }
-  long Read(char* buffer, size_t size) override {
-    InterruptPoint();
-    DWORD got = 0;
-    DWORD asked = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-    if (ReadFile(handle_, buffer, asked, &got, nullptr)) return static_cast<long>(got);
-    DWORD error = GetLastError();
-    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
-    return -static_cast<long>(error != 0 ? error : ERROR_GEN_FAILURE);
-  }
-  int Rewind() override {
-    InterruptPoint();
-    LARGE_INTEGER start{};
-    return SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) ? 0 : LastError();
-  }
-  int Close() override {
+  explicit OpenFile(HANDLE handle) : handle_(handle) { TrackHandle(handle_); }
+  ~OpenFile() { Release(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  HANDLE get() const { return handle_; }
+  int Close() {
     InterruptPoint();
     return Release() ? 0 : LastError();
   }
@@ -77,33 +68,46 @@ class Win32ReadHandle : public ReadHandle {
   HANDLE handle_;
 };
 
+DWORD AtMostAGigabyte(size_t size) { return static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30)); }
+
+class Win32ReadHandle : public ReadHandle {
+ public:
+  explicit Win32ReadHandle(HANDLE handle) : file_(handle) {}
+  long Read(char* buffer, size_t size) override {
+    InterruptPoint();
+    DWORD got = 0;
+    if (ReadFile(file_.get(), buffer, AtMostAGigabyte(size), &got, nullptr)) return static_cast<long>(got);
+    DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+    return -static_cast<long>(error != 0 ? error : ERROR_GEN_FAILURE);
+  }
+  int Rewind() override {
+    InterruptPoint();
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN) ? 0 : LastError();
+  }
+  int Close() override { return file_.Close(); }
+
+ private:
+  OpenFile file_;
+};
+
 class Win32WriteHandle : public WriteHandle {
  public:
-  explicit Win32WriteHandle(HANDLE handle) : handle_(handle) { TrackHandle(handle_); }
-  ~Win32WriteHandle() override { Release(); }
+  explicit Win32WriteHandle(HANDLE handle) : file_(handle) {}
   long Write(const char* data, size_t size) override {
     InterruptPoint();
     DWORD written = 0;
-    DWORD asked = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-    if (!WriteFile(handle_, data, asked, &written, nullptr)) return -static_cast<long>(LastError());
+    DWORD asked = AtMostAGigabyte(size);
+    if (!WriteFile(file_.get(), data, asked, &written, nullptr)) return -static_cast<long>(LastError());
     // A disk that takes nothing without an error is full all the same.
     if (written == 0 && asked > 0) return -static_cast<long>(ERROR_DISK_FULL);
     return static_cast<long>(written);
   }
-  int Close() override {
-    InterruptPoint();
-    return Release() ? 0 : LastError();
-  }
+  int Close() override { return file_.Close(); }
 
  private:
-  bool Release() {
-    if (handle_ == INVALID_HANDLE_VALUE) return true;
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    UntrackHandle(handle);
-    return CloseHandle(handle) != 0;
-  }
-  HANDLE handle_;
+  OpenFile file_;
 };
 
 bool Information(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {

@@ -56,13 +56,6 @@ bool EscapeAmongWaiting(size_t polls, Take take) {
 
 }  // namespace
 
-bool PollPacer::MayAsk() {
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_asked_ < kTerminalPollInterval) return false;
-  last_asked_ = now;
-  return true;
-}
-
 std::optional<int> ConsoleKeyboard::Poll() {
   InterruptPoint();
   if (!pacer_.MayAsk()) return std::nullopt;

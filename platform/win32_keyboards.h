@@ -6,7 +6,6 @@
 
 #include "platform/win32_windows.h"
 
-#include <chrono>
 #include <optional>
 
 #include "platform/keyboard.h"
@@ -15,16 +14,6 @@
 // for an arrow or function key; nothing for a key let go, a shift, control
 // or lock key alone, or an event that is no key at all.
 std::optional<int> KeyOfEvent(const INPUT_RECORD& event);
-
-// Whether the poll interval has passed since a console or a pipe was last
-// asked; if so, this asking counts.
-class PollPacer {
- public:
-  bool MayAsk();
-
- private:
-  std::chrono::steady_clock::time_point last_asked_{};
-};
 
 class ConsoleKeyboard : public Keyboard {
  public:

@@ -80,7 +80,13 @@ struct FileRecord {
 
 // Every file in a directory tree, by its path relative to the directory
 // ('/' between the names); links are recorded, not followed.
-std::map<std::string, FileRecord> RecordTree(const std::string& directory);
+void RecordTree(const std::string& root, const std::string& relative,
+                std::map<std::string, FileRecord>* records);
+inline std::map<std::string, FileRecord> RecordTree(const std::string& directory) {
+  std::map<std::string, FileRecord> records;
+  RecordTree(directory, "", &records);
+  return records;
+}
 
 // A digest of a file's bytes (inputs of 100 MB are recorded without being
 // held).

@@ -54,23 +54,6 @@ void RemoveTree(const std::string& path) {
   }
 }
 
-void RecordInto(const std::string& root, const std::string& relative,
-                std::map<std::string, FileRecord>* out) {
-  std::string path = relative.empty() ? root : root + "/" + relative;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    for (const std::string& name : ListDirectory(path))
-      RecordInto(root, relative.empty() ? name : relative + "/" + name, out);
-    return;
-  }
-  FileRecord& record = (*out)[relative];
-  record.digest = S_ISREG(st.st_mode) ? DigestOfFile(path) : "";
-  record.kind = st.st_mode;
-  record.identity = st.st_ino;
-  record.size = static_cast<uint64_t>(st.st_size);
-  record.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
 
 // The high-water mark of a running program's memory, once it runs the named
 // binary (before its exec the child still has the test's memory).
@@ -87,10 +70,22 @@ long PeakMemoryKb(pid_t pid, const std::string& name) {
 
 }  // namespace
 
-std::map<std::string, FileRecord> RecordTree(const std::string& directory) {
-  std::map<std::string, FileRecord> records;
-  RecordInto(directory, "", &records);
-  return records;
+void RecordTree(const std::string& root, const std::string& relative,
+                std::map<std::string, FileRecord>* out) {
+  std::string path = relative.empty() ? root : root + "/" + relative;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    for (const std::string& name : ListDirectory(path))
+      RecordTree(root, relative.empty() ? name : relative + "/" + name, out);
+    return;
+  }
+  FileRecord& record = (*out)[relative];
+  record.digest = S_ISREG(st.st_mode) ? DigestOfFile(path) : "";
+  record.kind = st.st_mode;
+  record.identity = st.st_ino;
+  record.size = static_cast<uint64_t>(st.st_size);
+  record.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,

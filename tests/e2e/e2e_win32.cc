@@ -86,32 +86,6 @@ void RemoveTree(const std::string& path) {
   }
 }
 
-void RecordInto(const std::string& root, const std::string& relative,
-                std::map<std::string, FileRecord>* out) {
-  for (const Entry& entry : Entries(relative.empty() ? root : root + "\\" + relative)) {
-    std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
-    std::string path = root + "\\" + name;
-    if (IsDirectory(entry.attributes)) {
-      RecordInto(root, name, out);
-      continue;
-    }
-    FileRecord& record = (*out)[name];
-    OwnedHandle file(CreateFileW(WideFromText(path).c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
-    bool regular = (info.dwFileAttributes &
-                    (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    record.digest = regular ? DigestOfFile(path) : "";
-    record.kind = info.dwFileAttributes;
-    record.identity = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    record.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    record.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                                           info.ftLastWriteTime.dwLowDateTime);
-  }
-}
 
 // One argument as the runtime's command-line parser will split it again.
 std::wstring Quoted(const std::wstring& argument) {
@@ -195,10 +169,31 @@ std::vector<std::string> ListDirectory(const std::string& path) {
   return names;
 }
 
-std::map<std::string, FileRecord> RecordTree(const std::string& directory) {
-  std::map<std::string, FileRecord> records;
-  RecordInto(directory, "", &records);
-  return records;
+void RecordTree(const std::string& root, const std::string& relative,
+                std::map<std::string, FileRecord>* out) {
+  for (const Entry& entry : Entries(relative.empty() ? root : root + "\\" + relative)) {
+    std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
+    std::string path = root + "\\" + name;
+    if (IsDirectory(entry.attributes)) {
+      RecordTree(root, name, out);
+      continue;
+    }
+    FileRecord& record = (*out)[name];
+    OwnedHandle file(CreateFileW(WideFromText(path).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
+    bool regular = (info.dwFileAttributes &
+                    (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    record.digest = regular ? DigestOfFile(path) : "";
+    record.kind = info.dwFileAttributes;
+    record.identity = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    record.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    record.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           info.ftLastWriteTime.dwLowDateTime);
+  }
 }
 
 ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
