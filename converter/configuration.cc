@@ -25,13 +25,20 @@ void OpenSource(ConverterRun& run, const std::string& name) {
   run.state.SourceGiven = true;
 }
 
+// Opened, looked at and only then emptied, so that a name flipped to an
+// input after the configuration was checked empties nothing.
 void CreateOutput(ConverterRun& run, const std::string& name) {
   FileFailure failure;
-  auto handle = run.platform.files.CreateForWriting(name, &failure);
+  bool created = false;
+  auto handle = run.platform.files.OpenForWriting(name, LinkRule::kFollow, &created, &failure);
   if (!handle) ReportFileErrorAndStop(run, failure.dos_code, name);
+  std::optional<FileIdentity> identity = handle->Identity();
+  if (!created) RefuseOpenedOutputThatIsAnInput(run, identity);
+  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run, failure.dos_code, name);
   // An earlier OUTPUTFILE's file stays behind, empty.
   run.output_file.Close();
   run.output_file = TextWriter(std::move(handle), name, kTextBuffer);
+  run.output_identity = identity;
   run.output_path = name;
   run.state.OutputGiven = true;
 }
@@ -60,6 +67,22 @@ void TakeLine(ConverterRun& run) {
   }
 }
 
+// The rest of the file is never looked at: the reading ends at a line it
+// refuses. Ignored lines are only counted.
+void HoldConfigurationLines(ConverterRun& run) {
+  std::string line;
+  ConverterCount number = 0;
+  while (!run.config_file.AtEnd()) {
+    run.config_file.ReadLine(line, kConfigLineLength);
+    ++number;
+    ConfigLineKind kind = ParseConfigLine(line).kind;
+    if (kind == ConfigLineKind::kIgnored) continue;
+    run.config_lines.push_back({number, line});
+    if (kind == ConfigLineKind::kUnknownKey || kind == ConfigLineKind::kInError) break;
+  }
+  run.config_file.Close();
+}
+
 bool SettingsComplete(const ConverterState& state) {
   if (state.TagStart >= state.TagEnd || state.DescStart >= state.DescEnd) return false;
   // Touching ranges are fine; a column in both is not.
@@ -72,10 +95,11 @@ bool SettingsComplete(const ConverterState& state) {
 void ReadConfiguration(ConverterRun& run) {
   ConverterState& state = run.state;
   run.platform.screen.WriteLine("Processing configuration file, please wait");
+  HoldConfigurationLines(run);
   RefuseConfigurationThatEmptiesAnInput(run);
-  while (!run.config_file.AtEnd()) {
-    run.config_file.ReadLine(state.ConfigLine, kConfigLineLength);
-    ++state.ConfigLineNo;
+  for (const ConverterRun::HeldLine& held : run.config_lines) {
+    state.ConfigLine = held.text;
+    state.ConfigLineNo = held.number;
     TakeLine(run);
   }
   if (!SettingsComplete(state)) ReportConfigErrorAndStop(run, ConfigErrorForm::kWithoutLine);

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/file_system.h"
 
 #include "platform/text_file.h"
 
@@ -47,10 +51,21 @@ struct ConverterRun {
   // The configuration file's name as the command line gave it.
   std::string config_path;
   TextReader config_file;
+  // Its lines that mean anything, with their numbers, up to the first that
+  // stops the reading: read once, so that a configuration from a pipe is
+  // taken like one from a file.
+  struct HeldLine {
+    ConverterCount number;
+    std::string text;
+  };
+  std::vector<HeldLine> config_lines;
   // The trimmed names of the last SOURCEFILE and OUTPUTFILE lines.
   std::string source_path;
   std::string output_path;
   TextReader source_file;
   TextWriter output_file;
   TextWriter log_file;
+  // The files the output and the log names led to when they were opened.
+  std::optional<FileIdentity> output_identity;
+  std::optional<FileIdentity> log_identity;
 };

@@ -1,10 +1,14 @@
 #include "converter/driver.h"
 
+#include <cerrno>
+#include <optional>
+
 #include "common/stop.h"
 #include "common/text.h"
 #include "converter/configuration.h"
 #include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/input_protection.h"
 #include "converter/line_conversion.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -18,14 +22,32 @@ void RemoveLeadingBlanks(std::string& line) {
   line.erase(0, first);
 }
 
+[[noreturn]] void RefuseLog(ConverterRun& run, const FileFailure& failure) {
+  run.platform.screen.WriteLine("Error initialising NACONV.DAT!");
+  ReportFileErrorAndStop(run, failure.dos_code, kLogName);
+}
+
+// Opened, looked at and only then emptied, like the output. A link to a
+// file is refused: the log is erased after a run that skips nothing, which
+// would take the link away and leave the file behind it emptied.
 void CreateLog(ConverterRun& run) {
   FileFailure failure;
-  auto handle = run.platform.files.CreateForWriting(kLogName, &failure);
-  if (!handle) {
-    run.platform.screen.WriteLine("Error initialising NACONV.DAT!");
-    ReportFileErrorAndStop(run, failure.dos_code, kLogName);
-  }
+  bool created = false;
+  auto handle = run.platform.files.OpenForWriting(kLogName, LinkRule::kOnlyToADevice, &created, &failure);
+  if (!handle) RefuseLog(run, failure);
+  run.log_identity = handle->Identity();
+  if (!created) RefuseOpenedLogThatIsInUse(run, run.log_identity);
+  if (!handle->Truncate(&failure)) RefuseLog(run, failure);
   run.log_file = TextWriter(std::move(handle), kLogName);
+}
+
+// An output that is gone, or has another file in its place, by the end
+// holds nothing that the report could claim.
+void CheckOutputInPlace(ConverterRun& run) {
+  std::optional<FileIdentity> now = run.platform.files.Identify(run.output_path);
+  if (now == run.output_identity) return;
+  ThrowFatalIoError(now ? run.platform.file_replaced_error : run.platform.file_gone_error,
+                    "closing", run.output_path);
 }
 
 void ConvertSource(ConverterRun& run) {
@@ -76,7 +98,6 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   run.config_file = TextReader(std::move(handle), run.config_path);
 
   ReadConfiguration(run);
-  run.config_file.Close();
 
   ShowConverterBanner(screen);
   screen.WriteLine("Processing files");
@@ -84,14 +105,15 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   ConvertSource(run);
   run.source_file.Close();
   run.output_file.Close();
+  CheckOutputInPlace(run);
   run.log_file.Close();
 
   // The empty log goes before the report, so that a failed erase is never
   // shown under "NACONV run completed!".
   // A NACONV.DAT that is a device (/dev/null, to keep no log) stays.
-  std::optional<FileIdentity> log = platform.files.Identify(kLogName);
-  bool log_is_file = !log || log->regular;
-  if (run.state.LinesSkipped == 0 && log_is_file && !platform.files.Erase(kLogName, &failure))
+  bool log_is_file = !run.log_identity || run.log_identity->regular;
+  if (run.state.LinesSkipped == 0 && log_is_file && run.log_identity &&
+      !platform.files.Erase(kLogName, *run.log_identity, &failure))
     ThrowFatalIoError(failure.error, "erasing", kLogName);
   WriteReport(run);
 }

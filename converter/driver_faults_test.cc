@@ -17,9 +17,9 @@ namespace {
 
 using Operation = MemoryFileSystem::Operation;
 
-const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate, Operation::kRead,
-                                 Operation::kRewind, Operation::kWrite, Operation::kClose,
-                                 Operation::kErase};
+const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate,   Operation::kRead,
+                                 Operation::kRewind, Operation::kWrite,    Operation::kTruncate,
+                                 Operation::kClose,  Operation::kErase};
 
 std::string SourceFile(const std::string& relative) {
   std::ifstream in(std::string(SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -66,7 +66,8 @@ TEST(ConverterFaultsTest, EveryFailedOperationEndsWithAReportAndNoClaimOfSuccess
       ASSERT_NE(clean.Snapshot().find("NACONV run completed!"), std::string::npos)
           << setup.name << clean.Snapshot();
       EXPECT_EQ(clean.files.Exists("NACONV.DAT"), setup.log_stays) << setup.name;
-      for (Operation operation : {Operation::kRead, Operation::kWrite, Operation::kClose})
+      for (Operation operation :
+           {Operation::kRead, Operation::kWrite, Operation::kTruncate, Operation::kClose})
         EXPECT_GT(clean.files.Count(operation), 0) << setup.name;
 
       for (Operation operation : kOperations) {

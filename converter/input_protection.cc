@@ -1,5 +1,6 @@
 #include "converter/input_protection.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,28 +70,53 @@ bool SameExistingFile(FileSystem& files, const std::string& a, const std::string
   throw ProgramStop{0};
 }
 
+// The OUTPUTFILE and SOURCEFILE lines, up to the line at which the reader
+// stops (the held lines end there).
+std::vector<NamedFile> NamedFiles(const ConverterRun& run) {
+  std::vector<NamedFile> named;
+  for (const ConverterRun::HeldLine& held : run.config_lines) {
+    ConfigLineMeaning meaning = ParseConfigLine(held.text);
+    if (meaning.kind == ConfigLineKind::kOutputFile || meaning.kind == ConfigLineKind::kSourceFile)
+      named.push_back({meaning.kind, held.number, held.text, meaning.argument});
+  }
+  return named;
+}
+
+bool Is(FileSystem& files, const std::string& path, const std::optional<FileIdentity>& opened) {
+  std::optional<FileIdentity> identity = files.Identify(path);
+  return opened && identity && *identity == *opened;
+}
+
 }  // namespace
+
+void RefuseOpenedOutputThatIsAnInput(ConverterRun& run, const std::optional<FileIdentity>& opened) {
+  FileSystem& files = run.platform.files;
+  NamedFile here{ConfigLineKind::kOutputFile, run.state.ConfigLineNo, run.state.ConfigLine, ""};
+  if (Is(files, run.config_path, opened))
+    Refuse(run, &here, "This OUTPUTFILE is the configuration file: creating it would empty it.");
+  for (const NamedFile& source : NamedFiles(run))
+    if (source.kind == ConfigLineKind::kSourceFile && Is(files, source.name, opened))
+      Refuse(run, &here,
+             "This OUTPUTFILE is the SOURCEFILE of line " + Decimal(source.line_no) +
+                 ": creating it would empty it.");
+}
+
+void RefuseOpenedLogThatIsInUse(ConverterRun& run, const std::optional<FileIdentity>& opened) {
+  FileSystem& files = run.platform.files;
+  if (Is(files, run.config_path, opened))
+    Refuse(run, nullptr, "The configuration file is NACONV.DAT: creating the log would empty it.");
+  if (Is(files, run.source_path, opened))
+    Refuse(run, nullptr, "The SOURCEFILE is NACONV.DAT: creating the log would empty it.");
+  if (opened && opened == run.output_identity)
+    Refuse(run, nullptr, "The OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it.");
+}
 
 void RefuseConfigurationThatEmptiesAnInput(ConverterRun& run) {
   Platform& platform = run.platform;
   if (SameFile(platform, run.config_path, kLogName))
     Refuse(run, nullptr, "The configuration file is NACONV.DAT: creating the log would empty it.");
 
-  std::vector<NamedFile> named;
-  std::string line;
-  ConverterCount line_no = 0;
-  while (!run.config_file.AtEnd()) {
-    run.config_file.ReadLine(line, kConfigLineLength);
-    ++line_no;
-    ConfigLineMeaning meaning = ParseConfigLine(line);
-    // The reader goes no further than this line.
-    if (meaning.kind == ConfigLineKind::kUnknownKey || meaning.kind == ConfigLineKind::kInError)
-      break;
-    if (meaning.kind == ConfigLineKind::kOutputFile || meaning.kind == ConfigLineKind::kSourceFile)
-      named.push_back({meaning.kind, line_no, line, meaning.argument});
-  }
-  run.config_file.Rewind();
-
+  std::vector<NamedFile> named = NamedFiles(run);
   for (const NamedFile& file : named) {
     if (file.kind == ConfigLineKind::kSourceFile) {
       if (SameFile(platform, file.name, kLogName))

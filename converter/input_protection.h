@@ -6,12 +6,26 @@
 
 struct ConverterRun;
 
-// Reads the open configuration file through, taking its OUTPUTFILE and
+#include <optional>
+
+struct FileIdentity;
+
+// Goes through the configuration's lines, taking its OUTPUTFILE and
 // SOURCEFILE lines as the reader will take them, up to the line at which
-// the reader would stop; refuses it when an output would be a source, the
+// the reader stops; refuses it when an output would be a source, the
 // configuration itself or the log, or when a source or the configuration
-// is the log. Then rewinds the file for the reader.
+// is the log.
 void RefuseConfigurationThatEmptiesAnInput(ConverterRun& run);
+
+// The file that the OUTPUTFILE line in hand opened (one that was there
+// already), before it is emptied: refused, as above, when it is the
+// configuration or a SOURCEFILE's file.
+void RefuseOpenedOutputThatIsAnInput(ConverterRun& run, const std::optional<FileIdentity>& opened);
+
+// The file that "NACONV.DAT" opened (one that was there already), before it
+// is emptied: refused, as below, when it is the configuration, the source
+// or the output.
+void RefuseOpenedLogThatIsInUse(ConverterRun& run, const std::optional<FileIdentity>& opened);
 
 // After the configuration: the files it opened, now that they all exist,
 // compared by identity once more (a link that led nowhere before may lead

@@ -1,5 +1,7 @@
 #include "converter/input_protection.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "converter/fake_converter.h"
@@ -99,6 +101,70 @@ TEST(InputProtectionTest, TheConfigurationMayBeItsOwnSource) {
   EXPECT_EQ(fake.screen.RowText(13), "skipped 4.");
   EXPECT_EQ(fake.files.Contents("NACONV.CFG"),
             DosLines({"AREATAG 1:20", "DESC 21:END", "OUTPUTFILE new.na", "SOURCEFILE NACONV.CFG"}));
+}
+
+// Someone puts a link to an input under the output's or the log's name
+// after the configuration was checked, just before the file is opened.
+class FlippingFiles : public MemoryFileSystem {
+ public:
+  FlippingFiles(std::string name, std::string input) : name_(std::move(name)), input_(std::move(input)) {}
+  std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
+                                              bool* created, FileFailure* failure) override {
+    if (path == name_) Link(input_, name_);
+    return MemoryFileSystem::OpenForWriting(path, links, created, failure);
+  }
+
+ private:
+  std::string name_;
+  std::string input_;
+};
+
+TEST(InputProtectionTest, ANameFlippedToAnInputOnceCheckedEmptiesNothing) {
+  struct Flip {
+    std::string name;
+    std::string input;
+    std::string refusal;  // as it follows "Error in CFG file NACONV.CFG"
+  };
+  const Flip flips[] = {
+      {"out.na", "list.txt",
+       " line : 4\n\nOUTPUTFILE out.na\n\nThis OUTPUTFILE is the SOURCEFILE of line 3: creating it "
+       "would empty it.\n"},
+      {"out.na", "NACONV.CFG",
+       " line : 4\n\nOUTPUTFILE out.na\n\nThis OUTPUTFILE is the configuration file: creating it "
+       "would empty it.\n"},
+      {"NACONV.DAT", "list.txt", "\n\nThe SOURCEFILE is NACONV.DAT: creating the log would empty it.\n"},
+      {"NACONV.DAT", "NACONV.CFG",
+       "\n\nThe configuration file is NACONV.DAT: creating the log would empty it.\n"},
+  };
+  for (const Flip& flip : flips) {
+    SCOPED_TRACE(flip.name + " flipped to " + flip.input);
+    FakeConverter fake;
+    FlippingFiles files(flip.name, flip.input);
+    Platform flipping = fake.WithFiles(files);
+    const std::string config =
+        DosLines({"AREATAG 1:20", "DESC 21:END", "SOURCEFILE list.txt", "OUTPUTFILE out.na"});
+    files.AddFile("list.txt", "FIDO.SYSOP          Sysops\r\n");
+    files.AddFile("NACONV.CFG", config);
+    EXPECT_EQ(RunNaconv(flipping, {"NACONV.CFG"}), 0);
+    std::string snapshot = fake.Snapshot();
+    EXPECT_NE(snapshot.find("\nError in CFG file NACONV.CFG" + flip.refusal + kCheck), std::string::npos)
+        << snapshot;
+    EXPECT_EQ(files.Contents("list.txt"), "FIDO.SYSOP          Sysops\r\n");
+    EXPECT_EQ(files.Contents("NACONV.CFG"), config);
+  }
+}
+
+TEST(InputProtectionTest, TheConfigurationIsReadOnceSoThatAPipeWillDo) {
+  FakeConverter fake;
+  fake.files.AddFile("list.txt", "FIDO.SYSOP          Sysops\r\n");
+  fake.files.AddFile("NACONV.CFG", DosLines({"AREATAG 1:20", "DESC 21:END", "SOURCEFILE list.txt",
+                                            "OUTPUTFILE out.na"}));
+  // A pipe cannot go back to its start.
+  fake.files.FailAt(MemoryFileSystem::Operation::kRewind, 1, ESPIPE);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_NE(fake.Snapshot().find("NACONV run completed!"), std::string::npos) << fake.Snapshot();
+  EXPECT_EQ(fake.files.Count(MemoryFileSystem::Operation::kRewind), 0);
+  EXPECT_EQ(fake.files.Contents("out.na"), "FIDO.SYSOP          Sysops\r\n");
 }
 
 }  // namespace

@@ -68,6 +68,17 @@ class MemoryWriteHandle : public WriteHandle {
     node_->bytes.append(data, size);
     return static_cast<long>(size);
   }
+  std::optional<FileIdentity> Identity() override {
+    return FileIdentity{1, node_->inode, node_->regular};
+  }
+  bool Truncate(FileFailure* failure) override {
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kTruncate)) {
+      if (failure != nullptr) *failure = FileFailure{error, 5};
+      return false;
+    }
+    if (node_->regular) node_->bytes.clear();
+    return true;
+  }
   int Close() override { return fs_->Tick(MemoryFileSystem::Operation::kClose); }
 
  private:
@@ -75,18 +86,71 @@ class MemoryWriteHandle : public WriteHandle {
   std::shared_ptr<MemoryFileSystem::Node> node_;
 };
 
+namespace {
+bool Fail(FileFailure* failure, int error, int dos_code) {
+  if (failure != nullptr) *failure = FileFailure{error, dos_code};
+  return false;
+}
+}  // namespace
+
+// Finds its directory by the number it was made with, so that a rename of
+// the directory changes nothing for it.
+class MemoryWorkDirectory : public WorkDirectory {
+ public:
+  MemoryWorkDirectory(MemoryFileSystem* fs, std::string path, uint64_t number)
+      : fs_(fs), path_(std::move(path)), number_(number) {}
+
+  const std::string& Path() const override { return path_; }
+  std::unique_ptr<WriteHandle> CreateFile(const std::string& name, FileFailure* failure) override {
+    return fs_->Create(Where(name), MemoryFileSystem::Making::kNew, nullptr, failure);
+  }
+  std::unique_ptr<ReadHandle> OpenFile(const std::string& name, FileFailure* failure) override {
+    return fs_->OpenForReading(Where(name), failure);
+  }
+  std::unique_ptr<WriteHandle> RewriteFile(const std::string& name, FileFailure* failure) override {
+    return fs_->Create(Where(name), MemoryFileSystem::Making::kAnew, nullptr, failure);
+  }
+  bool EraseFile(const std::string& name, FileFailure* failure) override {
+    return fs_->EraseName(Where(name), failure);
+  }
+  bool Remove(FileFailure* failure) override {
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kRemoveDir)) return Fail(failure, error, 5);
+    std::optional<std::string> now = fs_->DirectoryNumbered(number_);
+    if (!now) return Fail(failure, ENOENT, 3);
+    for (const auto& [name, node] : fs_->files_)
+      if (name.rfind(JoinPath(fs_->paths_, *now, ""), 0) == 0) return Fail(failure, ENOTEMPTY, 5);
+    auto there = fs_->directories_.find(path_);
+    if (there == fs_->directories_.end()) return Fail(failure, ENOENT, 3);
+    if (there->second != number_) return Fail(failure, ESTALE, 31);
+    fs_->directories_.erase(there);
+    return true;
+  }
+
+ private:
+  // The file's path in the directory as it is named now; a directory that
+  // is gone holds nothing.
+  std::string Where(const std::string& name) const {
+    std::optional<std::string> now = fs_->DirectoryNumbered(number_);
+    return JoinPath(fs_->paths_, now ? *now : std::string("\x01gone"), name);
+  }
+
+  MemoryFileSystem* fs_;
+  std::string path_;
+  uint64_t number_;
+};
+
 MemoryFileSystem::MemoryFileSystem(PathStyle paths) : paths_(std::move(paths)) {
-  directories_.insert("");  // the current directory
+  directories_[""] = 0;  // the current directory
   std::string temp = paths_.temp_fallback;
   while (!temp.empty() && IsSeparator(paths_, temp.back())) temp.pop_back();
-  directories_.insert(temp);
+  directories_[temp] = 0;
 }
 
 void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes) {
   files_[path] = std::make_shared<Node>(Node{bytes, next_inode_++});
 }
 
-void MemoryFileSystem::AddDirectory(const std::string& path) { directories_.insert(path); }
+void MemoryFileSystem::AddDirectory(const std::string& path) { directories_[path] = 0; }
 
 void MemoryFileSystem::AddDevice(const std::string& path) {
   files_[path] = std::make_shared<Node>(Node{"", next_inode_++, false});
@@ -94,6 +158,19 @@ void MemoryFileSystem::AddDevice(const std::string& path) {
 
 void MemoryFileSystem::Link(const std::string& existing, const std::string& new_name) {
   files_[new_name] = files_.at(existing);
+}
+
+void MemoryFileSystem::MoveDirectory(const std::string& from, const std::string& to) {
+  auto moved = [&](const std::string& path) {
+    return path == from || path.rfind(JoinPath(paths_, from, ""), 0) == 0;
+  };
+  std::map<std::string, std::shared_ptr<Node>> files;
+  for (auto& [name, node] : files_) files[moved(name) ? to + name.substr(from.size()) : name] = node;
+  files_ = std::move(files);
+  std::map<std::string, uint64_t> directories;
+  for (auto& [name, number] : directories_)
+    directories[moved(name) ? to + name.substr(from.size()) : name] = number;
+  directories_ = std::move(directories);
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) const { return files_.count(path) != 0; }
@@ -110,7 +187,9 @@ std::vector<std::string> MemoryFileSystem::Files() const {
 }
 
 std::vector<std::string> MemoryFileSystem::Directories() const {
-  return std::vector<std::string>(directories_.begin(), directories_.end());
+  std::vector<std::string> names;
+  for (const auto& [name, number] : directories_) names.push_back(name);
+  return names;
 }
 
 void MemoryFileSystem::FailAt(Operation operation, int count, int error) {
@@ -137,12 +216,11 @@ bool MemoryFileSystem::DirectoryOfExists(const std::string& path) const {
   return directories_.count(dir) != 0;
 }
 
-namespace {
-bool Fail(FileFailure* failure, int error, int dos_code) {
-  if (failure != nullptr) *failure = FileFailure{error, dos_code};
-  return false;
+std::optional<std::string> MemoryFileSystem::DirectoryNumbered(uint64_t number) const {
+  for (const auto& [name, made] : directories_)
+    if (made == number) return name;
+  return std::nullopt;
 }
-}  // namespace
 
 std::unique_ptr<ReadHandle> MemoryFileSystem::OpenForReading(const std::string& path,
                                                              FileFailure* failure) {
@@ -162,8 +240,9 @@ std::unique_ptr<ReadHandle> MemoryFileSystem::OpenForReading(const std::string& 
   return std::make_unique<MemoryReadHandle>(this, it->second);
 }
 
-std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, bool exclusive,
-                                                      FileFailure* failure) {
+std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, Making making,
+                                                      bool* created, FileFailure* failure) {
+  if (created != nullptr) *created = false;
   if (int error = Tick(Operation::kCreate)) {
     Fail(failure, error, 5);
     return nullptr;
@@ -178,57 +257,58 @@ std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, b
   }
   auto it = files_.find(path);
   if (it != files_.end()) {
-    if (exclusive) {
+    if (making == Making::kNew) {
       Fail(failure, EEXIST, 80);
       return nullptr;
     }
-    it->second->bytes.clear();
+    if (making == Making::kAnew) it->second->bytes.clear();
     return std::make_unique<MemoryWriteHandle>(this, it->second);
   }
   AddFile(path, "");
+  if (created != nullptr) *created = true;
   return std::make_unique<MemoryWriteHandle>(this, files_[path]);
 }
 
-std::unique_ptr<WriteHandle> MemoryFileSystem::CreateForWriting(const std::string& path,
-                                                                FileFailure* failure) {
-  return Create(path, false, failure);
+std::unique_ptr<WriteHandle> MemoryFileSystem::OpenForWriting(const std::string& path, LinkRule,
+                                                              bool* created,
+                                                              FileFailure* failure) {
+  // No symbolic links here: every name is the file itself.
+  return Create(path, Making::kKeep, created, failure);
 }
 
-std::unique_ptr<WriteHandle> MemoryFileSystem::CreateExclusive(const std::string& path,
-                                                               FileFailure* failure) {
-  return Create(path, true, failure);
-}
-
-bool MemoryFileSystem::Erase(const std::string& path, FileFailure* failure) {
+bool MemoryFileSystem::EraseName(const std::string& path, FileFailure* failure) {
   if (int error = Tick(Operation::kErase)) return Fail(failure, error, 5);
   if (files_.erase(path) == 0) return Fail(failure, ENOENT, 2);
   return true;
 }
 
-std::optional<std::string> MemoryFileSystem::MakePrivateDirectory(const std::string& parent,
-                                                                  const std::string& prefix,
-                                                                  FileFailure* failure) {
+bool MemoryFileSystem::Erase(const std::string& path, const FileIdentity& identity,
+                             FileFailure* failure) {
+  auto it = files_.find(path);
+  if (it != files_.end() && !(FileIdentity{1, it->second->inode, it->second->regular} == identity)) {
+    if (int error = Tick(Operation::kErase)) return Fail(failure, error, 5);
+    return Fail(failure, ESTALE, 31);
+  }
+  return EraseName(path, failure);
+}
+
+std::unique_ptr<WorkDirectory> MemoryFileSystem::MakeWorkDirectory(const std::string& parent,
+                                                                   const std::string& prefix,
+                                                                   FileFailure* failure) {
   if (int error = Tick(Operation::kMakeDir)) {
     Fail(failure, error, 5);
-    return std::nullopt;
+    return nullptr;
   }
   std::string dir = parent;
   if (!dir.empty() && IsSeparator(paths_, dir.back())) dir.pop_back();
   if (directories_.count(dir) == 0) {
     Fail(failure, ENOENT, 3);
-    return std::nullopt;
+    return nullptr;
   }
-  std::string made = parent + prefix + std::to_string(next_directory_++);
-  directories_.insert(made);
-  return made;
-}
-
-bool MemoryFileSystem::RemoveDirectory(const std::string& path, FileFailure* failure) {
-  if (int error = Tick(Operation::kRemoveDir)) return Fail(failure, error, 5);
-  for (const auto& [name, node] : files_)
-    if (name.rfind(JoinPath(paths_, path, ""), 0) == 0) return Fail(failure, ENOTEMPTY, 5);
-  if (directories_.erase(path) == 0) return Fail(failure, ENOENT, 3);
-  return true;
+  uint64_t number = static_cast<uint64_t>(next_directory_++);
+  std::string made = parent + prefix + std::to_string(number);
+  directories_[made] = number;
+  return std::make_unique<MemoryWorkDirectory>(this, made, number);
 }
 
 std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) {

@@ -51,19 +51,26 @@ class SoundLog : public Speaker, public Clock {
 
 class CleanupLog : public InterruptCleanup {
  public:
-  void RemoveOnInterrupt(const std::string& path, bool) override { registered.insert(path); }
+  void RemoveOnInterrupt(const std::string& path, const FileIdentity&) override {
+    registered.insert(path);
+  }
   void Forget(const std::string& path) override { registered.erase(path); }
+  void HoldInterrupts() override { ++held; }
+  void ReleaseInterrupts() override { --held; }
   std::set<std::string> registered;
+  int held = 0;  // how deep interrupts are held now
 };
 
 // Files and directories in memory. Paths are plain texts, split by the
 // rules of a host; a directory is named without a separator at its end,
 // and the current directory, the roots and the style's fallback directory
 // for temporary files exist from the start. Every operation can be made to
-// fail.
+// fail. A work directory keeps to its directory, wherever that is moved.
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Operation { kOpen, kCreate, kRead, kRewind, kWrite, kClose, kErase, kMakeDir, kRemoveDir };
+  enum class Operation {
+    kOpen, kCreate, kRead, kRewind, kWrite, kTruncate, kClose, kErase, kMakeDir, kRemoveDir
+  };
 
   explicit MemoryFileSystem(PathStyle paths = PosixPathStyle());
 
@@ -74,6 +81,12 @@ class MemoryFileSystem : public FileSystem {
   void AddDevice(const std::string& path);
   // A second name for the same file.
   void Link(const std::string& existing, const std::string& new_name);
+  // A file made or emptied, for a test to write to.
+  std::unique_ptr<WriteHandle> CreateForWriting(const std::string& path, FileFailure* failure) {
+    return Create(path, Making::kAnew, nullptr, failure);
+  }
+  // Renames a directory with everything in it, as another user might.
+  void MoveDirectory(const std::string& from, const std::string& to);
   bool Exists(const std::string& path) const;
   std::string Contents(const std::string& path) const;
   std::vector<std::string> Files() const;
@@ -88,15 +101,13 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                              FileFailure* failure) override;
-  std::unique_ptr<WriteHandle> CreateForWriting(const std::string& path,
-                                                FileFailure* failure) override;
-  std::unique_ptr<WriteHandle> CreateExclusive(const std::string& path,
-                                               FileFailure* failure) override;
-  bool Erase(const std::string& path, FileFailure* failure) override;
-  std::optional<std::string> MakePrivateDirectory(const std::string& parent,
-                                                  const std::string& prefix,
-                                                  FileFailure* failure) override;
-  bool RemoveDirectory(const std::string& path, FileFailure* failure) override;
+  std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
+                                              bool* created, FileFailure* failure) override;
+  bool Erase(const std::string& path, const FileIdentity& identity,
+             FileFailure* failure) override;
+  std::unique_ptr<WorkDirectory> MakeWorkDirectory(const std::string& parent,
+                                                   const std::string& prefix,
+                                                   FileFailure* failure) override;
   std::optional<FileIdentity> Identify(const std::string& path) override;
 
   // Used by the handles.
@@ -109,13 +120,17 @@ class MemoryFileSystem : public FileSystem {
     uint64_t inode;
     bool regular = true;
   };
-  std::unique_ptr<WriteHandle> Create(const std::string& path, bool exclusive,
+  enum class Making { kNew, kAnew, kKeep };  // must not exist; emptied; left as it is
+  std::unique_ptr<WriteHandle> Create(const std::string& path, Making making, bool* created,
                                       FileFailure* failure);
+  bool EraseName(const std::string& path, FileFailure* failure);
   bool DirectoryOfExists(const std::string& path) const;
+  // Where the directory of this number is now; nothing once it is removed.
+  std::optional<std::string> DirectoryNumbered(uint64_t number) const;
 
   PathStyle paths_;
   std::map<std::string, std::shared_ptr<Node>> files_;
-  std::set<std::string> directories_;
+  std::map<std::string, uint64_t> directories_;  // with the number each was made with
   std::map<Operation, int> counts_;
   std::map<std::pair<Operation, int>, int> failures_;
   size_t write_limit_ = 0;
@@ -123,6 +138,7 @@ class MemoryFileSystem : public FileSystem {
   int next_directory_ = 1;
 
   friend class MemoryReadHandle;
+  friend class MemoryWorkDirectory;
   friend class MemoryWriteHandle;
 };
 
@@ -161,4 +177,10 @@ struct FakePlatform {
 
   // Rows 1..25 of the screen as the plain-mode log shows them.
   std::string Snapshot() const;
+  // This platform with other files under it (a fake that misbehaves).
+  Platform WithFiles(FileSystem& other) const {
+    return Platform{platform.screen, platform.keyboard, platform.speaker, platform.clock,
+                    other,           platform.cleanup,  platform.environment,
+                    platform.largest_block};
+  }
 };

@@ -10,8 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/interrupt_removal.h"
 #include "platform/posix_keyboards.h"
 #include "platform/posix_file_system.h"
 #include "platform/screen.h"
@@ -25,11 +28,6 @@ constexpr int kMinimumRows = 25;
 
 // State the signal handlers need; plain data, set before they are armed.
 struct SignalState {
-  static constexpr int kSlots = 16;
-  static constexpr int kPathMax = 4096;
-  volatile sig_atomic_t used[kSlots];
-  volatile sig_atomic_t is_directory[kSlots];
-  char paths[kSlots][kPathMax];
   bool terminal_raw = false;
   struct termios saved_terminal;
   bool stdout_is_terminal = false;
@@ -52,25 +50,22 @@ void RestoreTerminal() {
   if (g_signals.terminal_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_signals.saved_terminal);
 }
 
-void RemoveRegistered() {
-  for (int pass = 0; pass < 2; ++pass)
-    for (int i = 0; i < SignalState::kSlots; ++i) {
-      if (!g_signals.used[i] || g_signals.is_directory[i] != pass) continue;
-      if (pass == 0)
-        ::unlink(g_signals.paths[i]);
-      else
-        ::rmdir(g_signals.paths[i]);
-    }
-}
-
 void OnTerminatingSignal(int sig) {
   int saved_errno = errno;
   RestoreTerminal();
-  RemoveRegistered();
+  RemoveAfterInterrupt();
   if (g_signals.stdout_is_terminal) WriteAll(STDOUT_FILENO, "\r\n", 2);
   errno = saved_errno;
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+}
+
+void Handle(int sig, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
 }
 
 struct termios RawMode(struct termios mode) {
@@ -84,10 +79,19 @@ struct termios RawMode(struct termios mode) {
 void OnStop(int) {
   int saved_errno = errno;
   RestoreTerminal();
-  std::signal(SIGTSTP, SIG_DFL);
+  // Stopped by the default action, which needs the signal let through: it
+  // is blocked while this handler runs, and raised blocked it would only
+  // come back to the handler when it returns, for ever.
+  Handle(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Here the program stands until SIGCONT.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  Handle(SIGTSTP, OnStop);
   // Continued: raw again, and the terminal's contents are unknown.
-  std::signal(SIGTSTP, OnStop);
   if (g_signals.terminal_raw) {
     struct termios raw = RawMode(g_signals.saved_terminal);
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
@@ -125,20 +129,17 @@ class HostClock : public Clock {
 
 class HostCleanup : public InterruptCleanup {
  public:
-  void RemoveOnInterrupt(const std::string& path, bool is_directory) override {
-    if (path.size() >= SignalState::kPathMax) return;
-    for (int i = 0; i < SignalState::kSlots; ++i) {
-      if (g_signals.used[i]) continue;
-      std::memcpy(g_signals.paths[i], path.c_str(), path.size() + 1);
-      g_signals.is_directory[i] = is_directory ? 1 : 0;
-      g_signals.used[i] = 1;
-      return;
-    }
+  void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) override {
+    RegisterFileByPath(path, identity);
   }
-  void Forget(const std::string& path) override {
-    for (int i = 0; i < SignalState::kSlots; ++i)
-      if (g_signals.used[i] && path == g_signals.paths[i]) g_signals.used[i] = 0;
+  void Forget(const std::string& path) override { ForgetFileByPath(path); }
+  void HoldInterrupts() override { held_.push_back(std::make_unique<BlockedInterrupts>()); }
+  void ReleaseInterrupts() override {
+    if (!held_.empty()) held_.pop_back();
   }
+
+ private:
+  std::vector<std::unique_ptr<BlockedInterrupts>> held_;
 };
 
 // A terminal display that also notices resizes and resumes.
@@ -209,9 +210,11 @@ HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {
   else
     parts_->keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
 
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnTerminatingSignal);
-  if (g_signals.terminal_raw) std::signal(SIGTSTP, OnStop);
-  if (g_signals.stdout_is_terminal) std::signal(SIGWINCH, OnResize);
+  int count = 0;
+  const int* interrupting = InterruptingSignals(&count);
+  for (int i = 0; i < count; ++i) Handle(interrupting[i], OnTerminatingSignal);
+  if (g_signals.terminal_raw) Handle(SIGTSTP, OnStop);
+  if (g_signals.stdout_is_terminal) Handle(SIGWINCH, OnResize);
 
   parts_->platform.reset(new Platform{
       *parts_->screen, *parts_->keyboard, parts_->speaker, parts_->clock, parts_->files,

@@ -52,10 +52,12 @@ class Win32Tone : public Speaker, public Clock {
 
 class Win32Cleanup : public InterruptCleanup {
  public:
-  void RemoveOnInterrupt(const std::string& path, bool is_directory) override {
-    ::RemoveOnInterrupt(path, is_directory);
+  void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) override {
+    ::RemoveOnInterrupt(path, identity.device, identity.inode);
   }
   void Forget(const std::string& path) override { ForgetOnInterrupt(path); }
+  void HoldInterrupts() override { ::HoldInterrupts(); }
+  void ReleaseInterrupts() override { ::ReleaseInterrupts(); }
 };
 
 // A console display that stops at an interrupt like every other part.
@@ -149,7 +151,8 @@ HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {
   parts.platform.reset(new Platform{*parts.screen, *parts.keyboard, parts.tone, parts.tone,
                                     parts.files, parts.cleanup, Environment, LargestBlockByTrying,
                                     WindowsPathStyle(SystemTempDirectory()), SystemErrorText,
-                                    ERROR_NOT_ENOUGH_MEMORY});
+                                    ERROR_NOT_ENOUGH_MEMORY, ERROR_FILE_NOT_FOUND,
+                                    kFileReplacedError});
 }
 
 HostPlatform::~HostPlatform() {

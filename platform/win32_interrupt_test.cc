@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "platform/win32_file_system.h"
 #include "platform/win32_text.h"
 #include "tests/e2e/e2e.h"
@@ -33,37 +34,44 @@ void RestoreForTest() {
   WriteMarker("restored", GetCurrentThreadId() == g_program_thread ? "program thread" : "handler");
 }
 
-// What a run holds when the interrupt comes: its private directory with a
+// What a run holds when the interrupt comes: its work directory with a
 // work file being written and another being read, and its output.
 [[noreturn]] void PlayCase(const std::string& which) {
   g_program_thread = GetCurrentThreadId();
   InstallInterruptHandler(RestoreForTest);
   Win32FileSystem files;
   FileFailure failure;
-  std::optional<std::string> dir = files.MakePrivateDirectory(g_directory + "\\", "tarnvel.", &failure);
+  std::unique_ptr<WorkDirectory> dir = files.MakeWorkDirectory(g_directory + "\\", "tarnvel.", &failure);
   if (!dir) std::exit(101);
-  RemoveOnInterrupt(*dir, true);
-  RemoveOnInterrupt(g_directory + "\\OUT", false);
-  RemoveOnInterrupt(*dir + "\\work", false);
-  RemoveOnInterrupt(*dir + "\\read", false);
-  auto output = files.CreateForWriting(g_directory + "\\OUT", &failure);
-  auto work = files.CreateExclusive(*dir + "\\work", &failure);
-  auto made = files.CreateExclusive(*dir + "\\read", &failure);
-  if (!output || !work || !made || made->Close() != 0) std::exit(102);
-  auto read = files.OpenForReading(*dir + "\\read", &failure);
-  if (!read) std::exit(103);
+  auto output = files.OpenForWriting(g_directory + "\\OUT", LinkRule::kOnlyToADevice, nullptr, &failure);
+  if (!output) std::exit(102);
+  std::optional<FileIdentity> identity = output->Identity();
+  RemoveOnInterrupt(g_directory + "\\OUT", identity->device, identity->inode);
+  auto work = dir->CreateFile("work", &failure);
+  auto made = dir->CreateFile("read", &failure);
+  if (!work || !made || made->Close() != 0) std::exit(103);
+  auto read = dir->OpenFile("read", &failure);
+  if (!read) std::exit(104);
   output->Write("part", 4);
 
   DWORD event = which == "close" ? CTRL_CLOSE_EVENT : which == "break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+  if (which == "held") HoldInterrupts();
   std::thread([event] { OnConsoleControl(event); }).detach();
   if (which == "stuck") {
     // The program's thread never calls into the platform again.
     Sleep(30000);
-    std::exit(104);
+    std::exit(105);
   }
   WaitForSingleObject(InterruptEvent(), 10000);
+  if (which == "held") {
+    // Held: the calls go on, and the run ends when the hold is let go.
+    if (work->Write("more", 4) != 4) std::exit(106);
+    WriteMarker("went on", "yes");
+    ReleaseInterrupts();
+    std::exit(107);
+  }
   work->Write("more", 4);  // the next call into the platform ends the run
-  std::exit(105);
+  std::exit(108);
 }
 
 struct Ended {
@@ -108,10 +116,12 @@ bool PlayingACase() {
   PlayCase(which);
 }
 
-void ExpectOnlyTheUnregisteredLeft(const ScratchDir& dir) {
+void ExpectOnlyTheUnregisteredLeft(const ScratchDir& dir, std::vector<std::string> also = {}) {
   std::vector<std::string> left = dir.List();
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"kept", "restored"}));
+  also.insert(also.end(), {"kept", "restored"});
+  std::sort(also.begin(), also.end());
+  EXPECT_EQ(left, also);
 }
 
 TEST(Win32InterruptTest, TheProgramThreadEndsTheRunAtItsNextCall) {
@@ -125,6 +135,16 @@ TEST(Win32InterruptTest, TheProgramThreadEndsTheRunAtItsNextCall) {
     EXPECT_EQ(ended.restored_on, "program thread");
     ExpectOnlyTheUnregisteredLeft(dir);
   }
+}
+
+TEST(Win32InterruptTest, AHeldInterruptWaitsForItsRelease) {
+  if (PlayingACase()) return;
+  ScratchDir dir;
+  dir.Write("kept", "not this run's");
+  Ended ended = RunCase("held", dir);
+  EXPECT_EQ(ended.code, kInterruptedStatus);
+  EXPECT_EQ(ended.restored_on, "program thread");
+  ExpectOnlyTheUnregisteredLeft(dir, {"went on"});
 }
 
 TEST(Win32InterruptTest, AProgramThreadThatDoesNotComeIsNotWaitedFor) {

@@ -158,7 +158,6 @@ TEST_F(AddModeTest, TheScreenFormShowsTheLastAreaAdded) {
   run.state.EchoListCount = 2;
   run.state.EchoListGiven = true;
   board.files.AddFile("w", "FIRST /m/first -$\r\nSECOND.AREA /m/second -0 -P1:2/3\r\n");
-  run.squish_work_path = "w";
   run.squish_work_file = TextReader(board.files.OpenForReading("w", nullptr), "w");
   board.files.AddFile("out", "");
   run.output_file = TextWriter(board.files.CreateForWriting("out", nullptr), "out");

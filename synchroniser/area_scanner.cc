@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/run_state.h"
@@ -24,13 +25,12 @@ bool IsAddressFlag(std::string_view token) {
   return token.size() >= 2 && token[0] == '-' && UpperAscii(token[1]) == 'P';
 }
 
-TextWriter CreateWorkFile(Run& run, const std::string& work_path) {
-  // Named for removal first, so that no moment is left in which an
-  // interrupt would leave the new file behind; nothing else lives in the
-  // run's own directory.
-  run.platform.cleanup.RemoveOnInterrupt(work_path, false);
+TextWriter CreateWorkFile(Run& run, const std::string& work_name) {
+  // The work directory names the file for removal on an interrupt as it
+  // makes it.
   FileFailure failure;
-  auto work_handle = run.platform.files.CreateExclusive(work_path, &failure);
+  const std::string work_path = WorkFilePath(run, work_name);
+  auto work_handle = run.work_dir->CreateFile(work_name, &failure);
   if (!work_handle) ThrowFatalIoError(failure.error, "creating", work_path);
   return TextWriter(std::move(work_handle), work_path, kTextBuffer);
 }
@@ -72,8 +72,19 @@ bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
   return true;
 }
 
-void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_path) {
-  TextWriter work = CreateWorkFile(run, work_path);
+std::string WorkFilePath(const Run& run, const std::string& name) {
+  return JoinPath(run.platform.paths, run.work_dir->Path(), name);
+}
+
+TextReader OpenWorkFile(Run& run, const std::string& name) {
+  FileFailure failure;
+  auto handle = run.work_dir->OpenFile(name, &failure);
+  if (!handle) ThrowFatalIoError(failure.error, "opening", WorkFilePath(run, name));
+  return TextReader(std::move(handle), WorkFilePath(run, name));
+}
+
+void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::string& work_name) {
+  TextWriter work = CreateWorkFile(run, work_name);
   if (!run.state.Aborted) {
     TextReader source = OpenHeldTextFile(run.platform.files, source_path);
     std::string scratch;
@@ -88,8 +99,8 @@ void ExtractEchoAreaLines(Run& run, const std::string& source_path, const std::s
   work.Close();
 }
 
-void ExtractSquishEntries(Run& run, const std::string& work_path) {
-  TextWriter work = CreateWorkFile(run, work_path);
+void ExtractSquishEntries(Run& run, const std::string& work_name) {
+  TextWriter work = CreateWorkFile(run, work_name);
   std::string_view lines = run.squish_work_lines;
   while (!run.state.Aborted && !lines.empty()) {
     size_t end = lines.find('\n');
@@ -140,7 +151,7 @@ void ParseEchoAreaEntry(std::string_view line, SquishArea& area) {
 }
 
 void OpenSquishWorkFile(Run& run) {
-  run.squish_work_file = OpenHeldTextFile(run.platform.files, run.squish_work_path);
+  run.squish_work_file = OpenWorkFile(run, kSquishWorkName);
 }
 
 bool ReadSquishEntry(Run& run) {

@@ -97,10 +97,9 @@ class SquishWorkFileTest : public testing::TestWithParam<LookupKind> {
   void SetUp() override { run.lookups = lookups.get(); }
   void Extract(const std::string& config) {
     board.files.AddFile("SQUISH.CFG", config);
-    board.files.AddDirectory("/w");
-    run.squish_work_path = "/w/work";
+    run.work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
     run.squish_work_lines = ReadSquishConfig(run, "SQUISH.CFG").work_lines;
-    ExtractSquishEntries(run, run.squish_work_path);
+    ExtractSquishEntries(run, kSquishWorkName);
     OpenSquishWorkFile(run);
   }
   std::unique_ptr<AreaLookups> lookups = MakeLookups(GetParam());
@@ -112,7 +111,7 @@ INSTANTIATE_FOR_BOTH_LOOKUPS(SquishWorkFileTest);
 
 TEST_P(SquishWorkFileTest, ExtractionWritesTheEntriesInOrderWithCrLf) {
   Extract("; comment\r\nEchoArea ONE /m/one -$\r\n\r\nNetArea NET /m/net\nechoarea two /m/two\n");
-  EXPECT_EQ(board.files.Contents("/w/work"), "ONE /m/one -$\r\ntwo /m/two\r\n");
+  EXPECT_EQ(board.files.Contents(WorkFilePath(run, kSquishWorkName)), "ONE /m/one -$\r\ntwo /m/two\r\n");
   ASSERT_TRUE(ReadSquishEntry(run));
   EXPECT_EQ(run.area.Tag, "ONE");
   ASSERT_TRUE(ReadSquishEntry(run));
@@ -182,7 +181,7 @@ TEST_P(SquishWorkFileTest, EscapeDuringExtractionKeepsTheLinesBeforeIt) {
   board.keyboard.KeyAtPoll(2, Keyboard::kEscape);
   Extract("EchoArea A /a\r\n; no poll here\r\nEchoArea B /b\r\nEchoArea C /c\r\n");
   EXPECT_TRUE(run.state.Aborted);
-  EXPECT_EQ(board.files.Contents("/w/work"), "A /a\r\n");
+  EXPECT_EQ(board.files.Contents(WorkFilePath(run, kSquishWorkName)), "A /a\r\n");
   EXPECT_EQ(board.keyboard.Polls(), 2);
 }
 
@@ -205,7 +204,7 @@ TEST_P(SquishWorkFileTest, EveryEntryIsPolledWhereverItCameFrom) {
           "EchoArea LAST /m/last\r\n");
   EXPECT_TRUE(run.state.Aborted);
   EXPECT_EQ(board.keyboard.Polls(), 3);
-  EXPECT_EQ(board.files.Contents("/w/work"), "OUTER /m/outer\r\nINNER /m/inner -$\r\n");
+  EXPECT_EQ(board.files.Contents(WorkFilePath(run, kSquishWorkName)), "OUTER /m/outer\r\nINNER /m/inner -$\r\n");
   EXPECT_TRUE(run.squish_work_lines.empty()) << "the lines are let go once written";
 }
 

@@ -32,6 +32,14 @@ void ProveReadable(Run& run, const std::string& path) {
   if (!handle) ReportFileErrorAndStop(run, failure.dos_code, path);
 }
 
+// Every file the command line names as an input is one the output may not
+// be, whether the run reads it or not (the same file named twice, or in a
+// mode that leaves it unread).
+const std::string& NamedInput(Run& run, const std::string& argument) {
+  if (argument.size() > 2) run.inputs.push_back(argument.substr(2));
+  return argument;
+}
+
 void AskToGoOnWithoutControlFile(Run& run) {
   Screen& screen = run.platform.screen;
   screen.NewLine();
@@ -49,25 +57,49 @@ void AskToGoOnWithoutControlFile(Run& run) {
 }
 
 // The output may be none of the inputs: not by its text, and not by the
-// file it names (creating it would empty that input).
-bool OutputIsAnInput(Run& run, const std::vector<std::string>& inputs) {
-  const std::string& output = run.state.OutputPath;
-  std::optional<FileIdentity> output_identity = run.platform.files.Identify(output);
-  for (const std::string& input : inputs) {
-    if (input == output) return true;
-    if (!output_identity || input.empty()) continue;
+// file it names (emptying it would destroy that input).
+bool IsAnInput(Run& run, const std::optional<FileIdentity>& output) {
+  for (const std::string& input : run.inputs) {
+    if (input == run.state.OutputPath) return true;
+    if (!output) continue;
     std::optional<FileIdentity> input_identity = run.platform.files.Identify(input);
-    if (input_identity && *input_identity == *output_identity) return true;
+    if (input_identity && *input_identity == *output) return true;
   }
   return false;
 }
 
-}  // namespace
-
-bool OutputMayBeErased(Run& run) {
-  if (!run.output_identity || !run.output_identity->regular) return false;
-  return run.platform.files.Identify(run.state.OutputPath) == run.output_identity;
+[[noreturn]] void RefuseOutputThatIsAnInput(Run& run) {
+  run.platform.screen.WriteLine("Cannot have the same input and output file!!!");
+  ReleaseAndStop(run);
 }
+
+// The name is checked, and then the file actually opened, before anything
+// is emptied: a name flipped to an input in between empties nothing. A
+// symbolic link to a file is refused, since a run that ends without areas
+// would erase the link and leave its output behind it. Interrupts wait
+// until the output is named for removal.
+void OpenOutput(Run& run) {
+  RunState& state = run.state;
+  FileSystem& files = run.platform.files;
+  if (IsAnInput(run, files.Identify(state.OutputPath))) RefuseOutputThatIsAnInput(run);
+  InterruptsHeld held(run.platform.cleanup);
+  FileFailure failure;
+  bool created = false;
+  auto handle = files.OpenForWriting(state.OutputPath, LinkRule::kOnlyToADevice, &created, &failure);
+  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
+  run.output_identity = handle->Identity();
+  // A file this open made is nobody's input.
+  if (!created && IsAnInput(run, run.output_identity)) {
+    run.output_identity.reset();
+    RefuseOutputThatIsAnInput(run);
+  }
+  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
+  if (run.output_identity && run.output_identity->regular)
+    run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, *run.output_identity);
+  run.output_file = TextWriter(std::move(handle), state.OutputPath, kTextBuffer);
+}
+
+}  // namespace
 
 std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
                               bool no_control_file) {
@@ -94,6 +126,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
     } else {
       switch (word[1]) {
         case 'B': {
+          NamedInput(run, argument);
           if (state.EchoListCount == static_cast<int>(kMaxEchoLists)) break;
           ++state.EchoListCount;
           std::string path = argument.substr(2);
@@ -103,10 +136,11 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
           state.EchoListPaths.push_back(path);
           break;
         }
-        case 'M': control = argument; break;
+        case 'M': control = NamedInput(run, argument); break;
         case 'O': output = argument; break;
-        case 'R': sqafix = argument; break;
-        case 'T': squish = argument; break;
+        case 'R': sqafix = NamedInput(run, argument); break;
+        // Named as an input even where the mode does not read it.
+        case 'T': squish = NamedInput(run, argument); break;
         default: ShowUsageAndStop(run);
       }
     }
@@ -139,11 +173,10 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
 
   // SQUISH.CFG is read here, with the files it includes and its AREAS.BBS
   // files: all of them must be known before the output is created.
-  std::vector<std::string> squish_files;
   if (state.Mode != RunMode::Desc) {
     state.SquishCfgPath = BarePath(squish);
     SquishConfig config = ReadSquishConfig(run, state.SquishCfgPath);
-    squish_files = std::move(config.files);
+    run.inputs.insert(run.inputs.end(), config.files.begin(), config.files.end());
     run.squish_work_lines = std::move(config.work_lines);
   }
 
@@ -151,22 +184,7 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
                             : DefaultOutputPath(run.platform.paths, state.ControlFilePath,
                                                 state.NoControlFile);
 
-  std::vector<std::string> inputs;
-  if (!state.NoControlFile) inputs.push_back(state.ControlFilePath);
-  inputs.insert(inputs.end(), squish_files.begin(), squish_files.end());
-  if (!state.SqaFixCfgPath.empty()) inputs.push_back(state.SqaFixCfgPath);
-  inputs.insert(inputs.end(), state.EchoListPaths.begin(), state.EchoListPaths.end());
-  if (OutputIsAnInput(run, inputs)) {
-    screen.WriteLine("Cannot have the same input and output file!!!");
-    ReleaseAndStop(run);
-  }
-
-  FileFailure failure;
-  auto handle = run.platform.files.CreateForWriting(state.OutputPath, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
-  run.output_file = TextWriter(std::move(handle), state.OutputPath, kTextBuffer);
-  run.output_identity = run.platform.files.Identify(state.OutputPath);
-  if (OutputMayBeErased(run)) run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, false);
+  OpenOutput(run);
 
   if (!state.SqaFixCfgPath.empty()) {
     ProveReadable(run, state.SqaFixCfgPath);

@@ -1,5 +1,5 @@
 // The synchroniser's command line: mode, switches, the input files proven
-// readable, the output file created.
+// readable, the output file opened and emptied.
 #pragma once
 
 #include <string>
@@ -18,6 +18,3 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments);
 std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
                               bool no_control_file);
 
-// Whether the output name still leads to the regular file this run created:
-// only then is it erased (after an abort, or when nothing changed).
-bool OutputMayBeErased(Run& run);

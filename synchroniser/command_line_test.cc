@@ -201,6 +201,14 @@ TEST_F(CommandLineTest, TheOutputMayBeNoneOfTheInputs) {
       {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Rsqafix.cfg", "-Osqafix.cfg"},
       {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist2", "-Olist2"},
       {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-O/max/squish-link.cfg"},
+      // Files the run does not read are named as inputs all the same: -T in
+      // Update-Description mode, a fifth echo list, a -T that a later one
+      // replaces.
+      {"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-TSQUISH.CFG", "-OSQUISH.CFG"},
+      {"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-T/max/squish-link.cfg", "-OSQUISH.CFG"},
+      {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1", "-Blist2", "-Blist3", "-Blist4", "-Blist5",
+       "-Olist5"},
+      {"-M/max/MSGAREA.CTL", "-Tlist5", "-TSQUISH.CFG", "-Olist5"},
   };
   for (const auto& arguments : cases) {
     std::string before = board.files.Contents("SQUISH.CFG");
@@ -209,9 +217,32 @@ TEST_F(CommandLineTest, TheOutputMayBeNoneOfTheInputs) {
     EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n");
     EXPECT_EQ(board.files.Contents("SQUISH.CFG"), before);
   }
-  // In Update-Description mode SQUISH.CFG is no input at all.
   board.files.AddFile("list1", "x");
   EXPECT_TRUE(Process({"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-TSQUISH.CFG", "-Oelse"}));
+}
+
+TEST_F(CommandLineTest, AnOutputNameFlippedToAnInputOnceCheckedEmptiesNothing) {
+  // Someone puts a link to SQUISH.CFG under the output's name after the
+  // name was checked, just before the output is opened.
+  class Flipping : public MemoryFileSystem {
+   public:
+    std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
+                                                bool* created, FileFailure* failure) override {
+      if (path == "out") Link("SQUISH.CFG", "out");
+      return MemoryFileSystem::OpenForWriting(path, links, created, failure);
+    }
+  };
+  Flipping files;
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("SQUISH.CFG", "EchoArea FOO /msg/foo\r\n");
+  Platform platform = board.WithFiles(files);
+  ::Run run(platform);
+  EXPECT_THROW(ProcessCommandLine(run, {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oout"}), ProgramStop);
+  EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n");
+  EXPECT_EQ(files.Contents("SQUISH.CFG"), "EchoArea FOO /msg/foo\r\n");
+  EXPECT_TRUE(board.cleanup.registered.empty()) << "an input is never named for removal";
+  EXPECT_EQ(board.cleanup.held, 0);
 }
 
 TEST_F(CommandLineTest, IncludedAndAreasBbsFilesAreInputsToo) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "synchroniser/area_scanner.h"
 #include "synchroniser/fake_board.h"
 #include "synchroniser/run_state.h"
 #include "tests/reference/lookup_kinds.h"
@@ -66,8 +67,8 @@ class LookupTest : public testing::TestWithParam<LookupKind> {
     run.state.EchoListGiven = true;
   }
   void SetSqaFix(const std::string& work_lines) {
-    board.files.AddFile("sqafix.work", work_lines);
-    run.sqafix_work_path = "sqafix.work";
+    run.work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
+    board.files.AddFile(WorkFilePath(run, kSqaFixWorkName), work_lines);
     run.state.HaveSqaFix = true;
   }
   std::unique_ptr<AreaLookups> lookups = MakeLookups(GetParam());

@@ -19,10 +19,6 @@ namespace {
 
 constexpr size_t kBlockRows = 150;
 
-// The 0xFE bytes are part of the names on disk.
-const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
-const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
-
 void RefuseForLackOfMemory(Screen& screen, size_t largest) {
   screen.Clear();
   screen.WriteLine("Not enough memory to run");
@@ -56,41 +52,53 @@ bool SqaFixWorkFileInUse(const RunState& state) {
 // Overwrites a work file with a line of its own before erasing it, so that
 // nothing of a sysop's configuration is left in the work directory's free
 // blocks.
-void WipeFile(Run& run, const std::string& path) {
+void WipeFile(Run& run, const std::string& name) {
+  const std::string path = WorkFilePath(run, name);
   FileFailure failure;
-  auto handle = run.platform.files.CreateForWriting(path, &failure);
+  auto handle = run.work_dir->RewriteFile(name, &failure);
   if (!handle) ThrowFatalIoError(failure.error, "wiping", path);
   TextWriter writer(std::move(handle), path);
   writer.WriteLine("This file not fit for human consumption");
   writer.Close();
-  if (!run.platform.files.Erase(path, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
-  run.platform.cleanup.Forget(path);
+  if (!run.work_dir->EraseFile(name, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
 }
 
-void RemovePrivateDir(Run& run) {
+// A work directory that someone moved or replaced is left where it is: what
+// stands under its name now is not the run's to remove.
+void RemoveWorkDir(Run& run) {
   FileFailure failure;
-  if (!run.platform.files.RemoveDirectory(run.private_dir, &failure))
-    ThrowFatalIoError(failure.error, "removing", run.private_dir);
-  run.platform.cleanup.Forget(run.private_dir);
-  run.private_dir.clear();
+  if (!run.work_dir->Remove(&failure))
+    ThrowFatalIoError(failure.error, "removing", run.work_dir->Path());
+  run.work_dir.reset();
 }
 
 // After a fatal error: take away what is left of the temporary files, as
 // far as that still works, without reporting anything more.
 void RemoveTemporariesQuietly(Run& run) {
-  if (run.private_dir.empty()) return;
+  if (!run.work_dir) return;
   run.squish_work_file = TextReader();
-  for (const std::string& path : {run.squish_work_path, run.sqafix_work_path})
-    if (!path.empty()) run.platform.files.Erase(path, nullptr);
-  run.platform.files.RemoveDirectory(run.private_dir, nullptr);
+  for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
+    run.work_dir->EraseFile(name, nullptr);
+  run.work_dir->Remove(nullptr);
+  run.work_dir.reset();
+}
+
+// The output must still be where the run made it: one that is gone, or has
+// another file in its place, holds nothing the summary could claim.
+void CheckOutputInPlace(Run& run) {
+  if (!run.output_identity) return;
+  std::optional<FileIdentity> now = run.platform.files.Identify(run.state.OutputPath);
+  if (now == run.output_identity) return;
+  ThrowFatalIoError(now ? run.platform.file_replaced_error : run.platform.file_gone_error,
+                    "closing", run.state.OutputPath);
 }
 
 // An output such as /dev/null has nothing to take back, and erasing its name
 // would destroy the device.
 void EraseOutput(Run& run) {
-  if (!OutputMayBeErased(run)) return;
+  if (!run.output_identity || !run.output_identity->regular) return;
   FileFailure failure;
-  if (!run.platform.files.Erase(run.state.OutputPath, &failure))
+  if (!run.platform.files.Erase(run.state.OutputPath, *run.output_identity, &failure))
     ThrowFatalIoError(failure.error, "erasing", run.state.OutputPath);
 }
 
@@ -165,20 +173,11 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   // other runs'.
   state.WorkDir = ChooseWorkDir(platform);
   FileFailure failure;
-  std::optional<std::string> dir =
-      platform.files.MakePrivateDirectory(state.WorkDir, "tarnvel.", &failure);
-  if (!dir) ReportFileErrorAndStop(run, failure.dos_code, state.WorkDir);
-  run.private_dir = *dir;
-  platform.cleanup.RemoveOnInterrupt(run.private_dir, true);
+  run.work_dir = platform.files.MakeWorkDirectory(state.WorkDir, "tarnvel.", &failure);
+  if (!run.work_dir) ReportFileErrorAndStop(run, failure.dos_code, state.WorkDir);
 
-  if (SquishWorkFileInUse(state)) {
-    run.squish_work_path = JoinPath(platform.paths, run.private_dir, kSquishWorkName);
-    ExtractSquishEntries(run, run.squish_work_path);
-  }
-  if (SqaFixWorkFileInUse(state)) {
-    run.sqafix_work_path = JoinPath(platform.paths, run.private_dir, kSqaFixWorkName);
-    ExtractEchoAreaLines(run, state.SqaFixCfgPath, run.sqafix_work_path);
-  }
+  if (SquishWorkFileInUse(state)) ExtractSquishEntries(run, kSquishWorkName);
+  if (SqaFixWorkFileInUse(state)) ExtractEchoAreaLines(run, state.SqaFixCfgPath, kSqaFixWorkName);
   if (SquishWorkFileInUse(state)) OpenSquishWorkFile(run);
 
   // Everything before and after the mode's loop is shown as it is written;
@@ -195,16 +194,15 @@ void RunSteps(Run& run, const std::vector<std::string>& arguments) {
   screen.SetFullWindow();
   ShowBanner(screen);
   run.output_file.Close();
+  CheckOutputInPlace(run);
   run.control_file.Close();
 
   if (SquishWorkFileInUse(state)) {
     run.squish_work_file.Close();
-    WipeFile(run, run.squish_work_path);
+    WipeFile(run, kSquishWorkName);
   }
-  if (SqaFixWorkFileInUse(state)) WipeFile(run, run.sqafix_work_path);
-  run.squish_work_path.clear();
-  run.sqafix_work_path.clear();
-  RemovePrivateDir(run);
+  if (SqaFixWorkFileInUse(state)) WipeFile(run, kSqaFixWorkName);
+  RemoveWorkDir(run);
 
   if (!state.Aborted) WriteSummary(run);
   if (state.BadEchoListTags > 0) {

@@ -17,9 +17,10 @@ namespace {
 
 using Operation = MemoryFileSystem::Operation;
 
-const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate,  Operation::kRead,
-                                 Operation::kRewind, Operation::kWrite,  Operation::kClose,
-                                 Operation::kErase,  Operation::kMakeDir, Operation::kRemoveDir};
+const Operation kOperations[] = {Operation::kOpen,     Operation::kCreate, Operation::kRead,
+                                 Operation::kRewind,   Operation::kWrite,  Operation::kTruncate,
+                                 Operation::kClose,    Operation::kErase,  Operation::kMakeDir,
+                                 Operation::kRemoveDir};
 
 const char* Name(Operation operation) {
   switch (operation) {
@@ -28,6 +29,7 @@ const char* Name(Operation operation) {
     case Operation::kRead: return "read";
     case Operation::kRewind: return "rewind";
     case Operation::kWrite: return "write";
+    case Operation::kTruncate: return "truncate";
     case Operation::kClose: return "close";
     case Operation::kErase: return "erase";
     case Operation::kMakeDir: return "make directory";

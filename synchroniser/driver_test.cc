@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,14 @@
 #include "synchroniser/fake_board.h"
 
 namespace {
+
+// A control file and a SQUISH.CFG of one area in /max, on files of a
+// test's own.
+void AddSmallBoard(MemoryFileSystem& files) {
+  files.AddDirectory("/max");
+  files.AddFile("/max/MSGAREA.CTL", "");
+  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
+}
 
 class DriverTest : public testing::Test {
  protected:
@@ -200,16 +209,16 @@ TEST_F(DriverTest, TheWorkDirectoryComesFromTheHostsVariablesOrItsFallback) {
 }
 
 TEST(DriverWindowsPathsTest, DrivesAndBackslashesFromTheControlFileToTheWorkFiles) {
-  // Records the names of the work files as they are made.
+  // Records every name opened for reading, the work files' among them.
   class Recording : public MemoryFileSystem {
    public:
     using MemoryFileSystem::MemoryFileSystem;
-    std::unique_ptr<WriteHandle> CreateExclusive(const std::string& path,
-                                                 FileFailure* failure) override {
-      created.push_back(path);
-      return MemoryFileSystem::CreateExclusive(path, failure);
+    std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
+                                               FileFailure* failure) override {
+      opened.insert(path);
+      return MemoryFileSystem::OpenForReading(path, failure);
     }
-    std::vector<std::string> created;
+    std::set<std::string> opened;
   };
   FakeBoard board(25, nullptr, WindowsPathStyle("C:\\TEMP"));
   Recording files(board.platform.paths);
@@ -230,9 +239,8 @@ TEST(DriverWindowsPathsTest, DrivesAndBackslashesFromTheControlFileToTheWorkFile
   EXPECT_NE(snapshot.find("\nTarnvel added 1 area to C:\\MAX\\MSGAREA.TRV\n"), std::string::npos);
   EXPECT_NE(files.Contents("C:\\MAX\\MSGAREA.TRV").find("Path             C:\\MSG\\SYSOP\r\n"),
             std::string::npos);
-  ASSERT_EQ(files.created.size(), 2u);
-  EXPECT_EQ(files.created[0], "C:\\TEMP\\tarnvel.1\\SqshTmp\xFE.\xFE\xFE\xFE");
-  EXPECT_EQ(files.created[1], "C:\\TEMP\\tarnvel.1\\Sqaftmp\xFE.\xFE\xFE\xFE");
+  EXPECT_EQ(files.opened.count("C:\\TEMP\\tarnvel.1\\SqshTmp\xFE.\xFE\xFE\xFE"), 1u);
+  EXPECT_EQ(files.opened.count("C:\\TEMP\\tarnvel.1\\Sqaftmp\xFE.\xFE\xFE\xFE"), 1u);
   EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "C:\\MAX", "C:\\TEMP"}));
 }
 
@@ -279,57 +287,111 @@ TEST_F(DriverTest, AnOutputThatIsNoRegularFileIsNeverErased) {
   }
 }
 
-TEST_F(DriverTest, AnOutputNameThatLeadsElsewhereByTheEndIsNotErased) {
-  // Someone puts another file under the output's name while the run
-  // removes its work directory, just before the summary.
+TEST_F(DriverTest, AnOutputReplacedByTheEndIsLeftAloneAndNothingIsClaimed) {
+  // Someone puts another file under the output's name once the run has
+  // opened it: what the run wrote is not there, and the other file stays.
   class Swapping : public MemoryFileSystem {
    public:
-    bool RemoveDirectory(const std::string& path, FileFailure* failure) override {
-      MemoryFileSystem::Erase("/max/MSGAREA.TRV", nullptr);
-      AddFile("/max/MSGAREA.TRV", "someone else's");
-      return MemoryFileSystem::RemoveDirectory(path, failure);
+    std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
+                                                bool* created, FileFailure* failure) override {
+      opened = path == "/max/MSGAREA.TRV";
+      return MemoryFileSystem::OpenForWriting(path, links, created, failure);
     }
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+      if (opened && path == "/max/MSGAREA.TRV") {
+        opened = false;
+        MemoryFileSystem::Erase(path, *MemoryFileSystem::Identify(path), nullptr);
+        AddFile(path, "someone else's");
+      }
+      return MemoryFileSystem::Identify(path);
+    }
+    bool opened = false;
   };
-  Swapping files;
-  files.AddDirectory("/max");
-  files.AddFile("/max/MSGAREA.CTL", "");
-  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
-  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         board.cleanup,  board.platform.environment,
-                    board.platform.largest_block};
-  EXPECT_EQ(RunTarnvel(platform, {"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
-  EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "someone else's");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"},
+        std::vector<std::string>{"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    FakeBoard fresh;
+    Swapping files;
+    AddSmallBoard(files);
+    Platform platform = fresh.WithFiles(files);
+    EXPECT_EQ(RunTarnvel(platform, arguments), ESTALE);
+    EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "someone else's");
+    std::string snapshot = fresh.Snapshot();
+    EXPECT_NE(snapshot.find("Fatal I/O error 116 closing /max/MSGAREA.TRV"), std::string::npos)
+        << snapshot;
+    EXPECT_EQ(snapshot.find("Input Files"), std::string::npos);
+    EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
+  }
 }
 
-TEST_F(DriverTest, EveryWorkFileIsNamedForRemovalOnAnInterruptBeforeItExists) {
-  // What an interrupt would remove, looked at the moment each file is made.
+TEST_F(DriverTest, TheOutputIsMadeAndNamedForRemovalWhileInterruptsWait) {
+  class WatchingCleanup : public CleanupLog {
+   public:
+    void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) override {
+      held_when_named += held > 0 ? "y" : "n";
+      CleanupLog::RemoveOnInterrupt(path, identity);
+    }
+    std::string held_when_named;
+  };
   class Watching : public MemoryFileSystem {
    public:
     explicit Watching(const CleanupLog& cleanup) : cleanup_(cleanup) {}
-    std::unique_ptr<WriteHandle> CreateExclusive(const std::string& path,
-                                                 FileFailure* failure) override {
-      unregistered += cleanup_.registered.count(path) == 0 ? path + " " : "";
-      registered_dir += cleanup_.registered.count(path.substr(0, path.rfind('/'))) == 0 ? "" : "y";
-      return MemoryFileSystem::CreateExclusive(path, failure);
+    std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
+                                                bool* created, FileFailure* failure) override {
+      held_when_opened += cleanup_.held > 0 ? "y" : "n";
+      EXPECT_EQ(links, LinkRule::kOnlyToADevice) << "a link to a file is no output";
+      return MemoryFileSystem::OpenForWriting(path, links, created, failure);
     }
-    std::string unregistered;
-    std::string registered_dir;
+    std::string held_when_opened;
 
    private:
     const CleanupLog& cleanup_;
   };
-  Watching files(board.cleanup);
-  files.AddDirectory("/max");
-  files.AddFile("/max/MSGAREA.CTL", "");
-  files.AddFile("/max/SQUISH.CFG", "EchoArea FIDO.SYSOP /msg/sysop -$\r\n");
-  files.AddFile("/max/SQAFIX.CFG", "");
+  WatchingCleanup cleanup;
+  Watching files(cleanup);
+  AddSmallBoard(files);
   Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         board.cleanup,  board.platform.environment,
+                    files,         cleanup,        board.platform.environment,
                     board.platform.largest_block};
+  EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
+  EXPECT_EQ(files.held_when_opened, "y");
+  EXPECT_EQ(cleanup.held_when_named, "y");
+  EXPECT_EQ(cleanup.held, 0);
+  EXPECT_TRUE(cleanup.registered.empty()) << "forgotten once the run is done";
+}
+
+TEST_F(DriverTest, AWorkDirectoryMovedAwayMidRunIsLeftAndNothingElseIsTouched) {
+  // While SQAFIX.CFG is read into its work file, another user moves the
+  // work directory and puts one of theirs, holding a file under the Squish
+  // work file's name, in its place.
+  class Moving : public MemoryFileSystem {
+   public:
+    std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
+                                               FileFailure* failure) override {
+      if (path == "/max/SQAFIX.CFG" && ++opens == 2) {
+        MoveDirectory("/tmp/tarnvel.1", "/tmp/moved");
+        AddDirectory("/tmp/tarnvel.1");
+        AddFile("/tmp/tarnvel.1/SqshTmp\xFE.\xFE\xFE\xFE", "theirs");
+      }
+      return MemoryFileSystem::OpenForReading(path, failure);
+    }
+    int opens = 0;
+  };
+  Moving files;
+  AddSmallBoard(files);
+  files.AddFile("/max/SQAFIX.CFG", "EchoArea FIDO.SYSOP /msg/sysop \"Sysops\"\r\n");
+  Platform platform = board.WithFiles(files);
   EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG", "-R/max/SQAFIX.CFG"}),
-            0);
-  EXPECT_EQ(files.unregistered, "");
-  EXPECT_EQ(files.registered_dir, "yy") << "both work files, inside a registered directory";
+            ESTALE);
+  std::string snapshot = board.Snapshot();
+  EXPECT_NE(snapshot.find("Fatal I/O error 116 removing /tmp/tarnvel.1\n"), std::string::npos)
+      << snapshot;
+  EXPECT_EQ(files.Contents("/tmp/tarnvel.1/SqshTmp\xFE.\xFE\xFE\xFE"), "theirs");
+  EXPECT_EQ(files.Directories(),
+            (std::vector<std::string>{"", "/max", "/tmp", "/tmp/moved", "/tmp/tarnvel.1"}));
+  for (const std::string& name : files.Files())
+    EXPECT_NE(name.rfind("/tmp/moved/", 0), 0u) << "the run's own files are gone: " << name;
 }
 
 TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
@@ -384,12 +446,8 @@ class ExhaustedFileSystem : public MemoryFileSystem {
 TEST(DriverMemoryTest, RunningOutOfMemoryIsReportedAndCleansUp) {
   FakeBoard board;
   ExhaustedFileSystem files;
-  files.AddDirectory("/max");
-  files.AddFile("/max/MSGAREA.CTL", "");
-  files.AddFile("/max/SQUISH.CFG", "EchoArea A /a\r\n");
-  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         board.cleanup,  board.platform.environment,
-                    board.platform.largest_block};
+  AddSmallBoard(files);
+  Platform platform = board.WithFiles(files);
   EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), ENOMEM);
   EXPECT_NE(board.Snapshot().find("Fatal I/O error 12 allocating memory"), std::string::npos)
       << board.Snapshot();

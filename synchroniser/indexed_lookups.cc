@@ -157,7 +157,7 @@ bool IndexedLookups::LookupEchoListDescription(Run& run) {
 
 void IndexedLookups::IndexSqaFix(Run& run) {
   sqafix_ = std::make_unique<SqaFixIndex>();
-  TextReader work = OpenHeldTextFile(run.platform.files, run.sqafix_work_path);
+  TextReader work = OpenWorkFile(run, kSqaFixWorkName);
   std::string token;
   while (!work.AtEnd()) {
     std::string_view line = work.ReadLineView(line_, kMaxLineLength);

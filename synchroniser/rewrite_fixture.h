@@ -38,19 +38,18 @@ struct RewriteFixture : FakePlatform {
   explicit RewriteFixture(RunMode mode, int rows = 60) : FakePlatform(rows), run(platform) {
     run.state.Mode = mode;
     run.state.ScreenRows = rows;
-    run.squish_work_path = "/squish.work";
-    run.sqafix_work_path = "/sqafix.work";
-    files.AddFile(run.squish_work_path, "");
+    run.work_dir = files.MakeWorkDirectory("/tmp/", "work.", nullptr);
+    files.AddFile(WorkFilePath(run, kSquishWorkName), "");
   }
 
   void ControlFile(const std::vector<std::string>& lines) { ControlText(DosLines(lines)); }
   void ControlText(const std::string& bytes) { files.AddFile(kControlPath, bytes); }
   // Lines of the Squish work file: the EchoArea lines less their keyword.
   void SquishEntries(const std::vector<std::string>& lines) {
-    files.AddFile(run.squish_work_path, DosLines(lines));
+    files.AddFile(WorkFilePath(run, kSquishWorkName), DosLines(lines));
   }
   void SqaFixEntries(const std::vector<std::string>& lines) {
-    files.AddFile(run.sqafix_work_path, DosLines(lines));
+    files.AddFile(WorkFilePath(run, kSqaFixWorkName), DosLines(lines));
     run.state.HaveSqaFix = true;
   }
   void EchoList(const std::vector<std::string>& lines) {

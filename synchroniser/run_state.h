@@ -70,17 +70,18 @@ struct Run {
 
   TextReader control_file;
   TextWriter output_file;
-  // The file the output name led to when it was created: only that file,
-  // and only a regular one, may be erased again.
+  // The file the output name led to when it was opened: only that file, and
+  // only a regular one, may be erased again.
   std::optional<FileIdentity> output_identity;
+  // Every file named on the command line as an input, and every file
+  // SQUISH.CFG brings in: the output may be none of them.
+  std::vector<std::string> inputs;
   // The Squish work file's lines, read with SQUISH.CFG on the command line
   // and held until the extraction writes them.
   std::string squish_work_lines;
   TextReader squish_work_file;
   std::string squish_line;  // the entry last read from it
 
-  // The run's private directory inside WorkDir, and the work files in it.
-  std::string private_dir;
-  std::string squish_work_path;
-  std::string sqafix_work_path;
+  // The run's private directory inside WorkDir, which holds the work files.
+  std::unique_ptr<WorkDirectory> work_dir;
 };

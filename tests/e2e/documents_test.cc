@@ -22,6 +22,13 @@
 // otherwise, and leaves nothing in the work directory. The manuals and
 // manual pages must also name every option that the usage screen lists,
 // and no option that it does not.
+//
+// A command that does not run tarnvel or naconv itself (cp, diff, mv, a
+// job script) is run by the host's shell in the board, with the programs
+// first on PATH (and on POSIX the examples' clock: ManualShell); its
+// "screen" is what it writes to standard output. In such commands the
+// installed examples, /usr/share/doc/tarnvel/examples/, are the source
+// tree's examples/.
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -189,6 +196,28 @@ struct Command {
   Lines arguments;
 };
 
+// Whether a command runs tarnvel or naconv itself, perhaps with keys piped
+// in and variables set; any other command is one for the shell.
+bool RunsAProgram(std::string text) {
+  size_t pipe = text.find(" | ");
+  if ((StartsWith(text, "printf '") || StartsWith(text, "echo ")) && pipe != std::string::npos)
+    text = text.substr(pipe + 3);
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word && word.find('=') != std::string::npos) {
+  }
+  return word == "tarnvel" || word == "naconv";
+}
+
+// A shell command with the installed examples' directory as the source
+// tree's.
+std::string WithSourceExamples(std::string text) {
+  const std::string installed = "/usr/share/doc/tarnvel/examples/";
+  for (size_t at = text.find(installed); at != std::string::npos; at = text.find(installed, at))
+    text.replace(at, installed.size(), std::string(SOURCE_DIR) + "/examples/");
+  return text;
+}
+
 // [printf 'KEYS' | | echo WORD |] [NAME=value ...] program arguments...
 Command ParseCommand(std::string text) {
   Command command;
@@ -222,13 +251,12 @@ void CheckExamples(const std::string& document, Lines* commands) {
   Lines doc = SplitLines(ReadSource(document));
   std::vector<Example> examples = ParseExamples(doc);
   ScratchDir board, temp;
+  ManualShell shell;
   for (const std::string& name : ListDirectory(kBoard))
     board.Write(name, ReadSource("examples/board/" + name));
   for (const Example& example : examples) {
     SCOPED_TRACE(document + ":" + std::to_string(example.line_no) + ": " + example.command);
     commands->push_back(example.command);
-    Command command = ParseCommand(example.command);
-    ASSERT_TRUE(command.program == "tarnvel" || command.program == "naconv") << command.program;
 
     const std::string typed_in = " typed in";
     for (const Excerpt& excerpt : example.excerpts) {
@@ -242,11 +270,18 @@ void CheckExamples(const std::string& document, Lines* commands) {
     ProgramOptions options;
     options.directory = board.path();
     options.environment = {{"PATH", "/usr/bin:/bin"}, {"TEMP", temp.path()}};
-    for (const auto& [name, value] : command.environment) options.environment[name] = value;
-    options.input = command.input;
-    ProgramResult result = RunProgram(
-        command.program == "tarnvel" ? TarnvelBinary() : NaconvBinary(), command.arguments,
-        options);
+    ProgramResult result;
+    if (RunsAProgram(example.command)) {
+      Command command = ParseCommand(example.command);
+      ASSERT_TRUE(command.program == "tarnvel" || command.program == "naconv")
+          << command.program;
+      for (const auto& [name, value] : command.environment) options.environment[name] = value;
+      options.input = command.input;
+      result = RunProgram(command.program == "tarnvel" ? TarnvelBinary() : NaconvBinary(),
+                          command.arguments, options);
+    } else {
+      result = shell.Run(WithSourceExamples(example.command), options);
+    }
     EXPECT_EQ(result.status, example.exit_status) << result.output;
     EXPECT_EQ(result.errors, "");
     EXPECT_TRUE(temp.List().empty()) << "work files left behind";
@@ -411,6 +446,8 @@ bool IsTarnvelArgument(std::string word) {
 TEST(DocumentsTest, TheManualsAreDosTextOf79Columns) {
   ExpectDosText("doc/TARNVEL.DOC");
   ExpectDosText("doc/NACONV.DOC");
+  // cmd.exe misreads the labels of a batch file whose lines end in LF.
+  ExpectDosText("examples/nightly-kill.bat");
   ExpectDosText("doc/README.TXT");  // the Windows zip's
 }
 
@@ -479,7 +516,9 @@ TEST(DocumentsTest, EveryUsageOptionIsDescribedAndNoOtherOne) {
   }
   for (const Lines& text : {doc, man, ManPageText("doc/naconv.1"),
                             SplitLines(ReadSource("doc/NACONV.DOC")),
-                            SplitLines(ReadSource("README.md"))}) {
+                            SplitLines(ReadSource("README.md")), SplitLines(ReadSource("NEWS")),
+                            SplitLines(ReadSource("examples/nightly-kill")),
+                            SplitLines(ReadSource("examples/nightly-kill.bat"))}) {
     for (const std::string& word : SwitchWords(text))
       EXPECT_TRUE(switches.count(word)) << word << " is no option of tarnvel";
     for (const std::string& argument : TarnvelArguments(text))

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "synchroniser/area_scanner.h"  // the work files' names
 
 std::string TarnvelBinary();
 std::string NaconvBinary();
@@ -119,6 +122,24 @@ class BoardRun {
   // may write (relative to the board).
   ProgramResult Tarnvel(const std::vector<std::string>& arguments,
                         const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
+};
+
+// Runs the commands of the manuals' examples that are not the programs
+// themselves, as a reader's shell would, in the options' directory and
+// environment: /bin/sh with the programs and the examples' clock first on
+// PATH (POSIX), cmd.exe with the programs' directory first on PATH
+// (Windows).
+class ManualShell {
+ public:
+  ManualShell();
+  ~ManualShell();
+  ManualShell(const ManualShell&) = delete;
+  ManualShell& operator=(const ManualShell&) = delete;
+  ProgramResult Run(const std::string& command, ProgramOptions options);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 // The bytes of a file (empty when it cannot be read).

@@ -289,3 +289,17 @@ bool ScratchDir::Exists(const std::string& name) const {
 void ScratchDir::MakeDirectory(const std::string& name) const {
   CreateDirectoryW(WideFromText(*this / name).c_str(), nullptr);
 }
+
+struct ManualShell::Parts {};
+
+ManualShell::ManualShell() = default;
+ManualShell::~ManualShell() = default;
+
+ProgramResult ManualShell::Run(const std::string& command, ProgramOptions options) {
+  std::string programs = TarnvelBinary().substr(0, TarnvelBinary().find_last_of("/\\"));
+  wchar_t system[MAX_PATH];
+  UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  std::string system_directory = TextFromWide(std::wstring_view(system, length));
+  options.environment["PATH"] = programs + ";" + system_directory;
+  return RunProgram(system_directory + "\\cmd.exe", {"/d", "/c", command}, options);
+}

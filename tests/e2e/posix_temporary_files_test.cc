@@ -17,15 +17,13 @@
 
 #include "bench/board_generator.h"
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/e2e_posix.h"
 
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
-
-const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
-const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
 
 TEST(TemporaryFilesTest, LinksPlantedUnderTheNamesItUsesAreNotFollowed) {
   // A victim elsewhere, and links to it in TEMP and in the current directory
@@ -66,134 +64,6 @@ TEST(TemporaryFilesTest, LinksPlantedUnderTheNamesItUsesAreNotFollowed) {
   EXPECT_EQ(run.temp.List().size(), 6u) << "only the planted links are left";
 }
 
-// A FIFO stands in for SQAFIX.CFG, so that the run waits inside the
-// extraction of its work files for as long as the test likes (SQUISH.CFG is
-// read whole on the command line, before the output exists). The test holds
-// it open for reading and writing both: the run's opens never wait, and no
-// write of the test's meets a FIFO without a reader.
-class PacedInput {
- public:
-  explicit PacedInput(const std::string& path) {
-    EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
-    fd_ = open(path.c_str(), O_RDWR);
-  }
-  void Send(const std::string& lines) {
-    EXPECT_EQ(write(fd_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-  }
-  void End() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  ~PacedInput() { End(); }
-
- private:
-  int fd_ = -1;
-};
-
-// Waits until the run has made its work directory and its SqaFix work file,
-// the one that it makes from the paced input.
-bool WaitForWorkFile(const ScratchDir& temp) {
-  for (int i = 0; i < 5000; ++i) {
-    for (const std::string& dir : temp.List())
-      for (const std::string& file : temp.List(dir))
-        if (file == kSqaFixWorkName) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
-struct Started {
-  pid_t pid = -1;
-  int terminal = -1;  // the terminal's controlling side, if it runs on one
-  int terminal_slave = -1;
-  std::string screen;
-};
-
-// Starts tarnvel in the board directory, on a terminal of its own when asked.
-Started Start(const BoardRun& run, const std::vector<std::string>& arguments, bool on_terminal) {
-  Started started;
-  std::string slave_name;
-  if (on_terminal) {
-    started.terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(started.terminal, 0);
-    grantpt(started.terminal);
-    unlockpt(started.terminal);
-    slave_name = ptsname(started.terminal);
-    started.terminal_slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    struct termios mode;
-    tcgetattr(started.terminal_slave, &mode);
-    mode.c_lflag |= ICANON | ECHO | ISIG;
-    tcsetattr(started.terminal_slave, TCSANOW, &mode);
-  }
-  std::vector<std::string> env_strings;
-  for (const auto& [name, value] : run.environment) env_strings.push_back(name + "=" + value);
-  env_strings.push_back("TERM=vt100");
-  std::vector<char*> env;
-  for (std::string& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
-  std::vector<std::string> arg_strings{TarnvelBinary()};
-  arg_strings.insert(arg_strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : arg_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  started.pid = fork();
-  if (started.pid == 0) {
-    if (on_terminal) {
-      setsid();
-      int fd = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-    } else {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    if (chdir(run.board.path().c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), env.data());
-    _exit(127);
-  }
-  return started;
-}
-
-// Reads what the run shows, until it ends; returns its wait status.
-int WaitForEnd(Started& started) {
-  int wstatus = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    if (started.terminal >= 0) {
-      struct pollfd fd = {started.terminal, POLLIN, 0};
-      char buffer[4096];
-      while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
-        ssize_t n = read(started.terminal, buffer, sizeof buffer);
-        if (n <= 0) break;
-        started.screen.append(buffer, static_cast<size_t>(n));
-      }
-    }
-    if (waitpid(started.pid, &wstatus, WNOHANG) == started.pid) return wstatus;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the run did not end";
-      kill(started.pid, SIGKILL);
-      waitpid(started.pid, &wstatus, 0);
-      return wstatus;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-void ExpectSaneTerminal(const Started& started) {
-  struct termios mode;
-  ASSERT_EQ(tcgetattr(started.terminal_slave, &mode), 0);
-  EXPECT_TRUE(mode.c_lflag & ICANON) << "the terminal is left in raw mode";
-  EXPECT_TRUE(mode.c_lflag & ECHO) << "the terminal is left without echo";
-}
-
-void CloseTerminal(Started& started) {
-  if (started.terminal_slave >= 0) close(started.terminal_slave);
-  if (started.terminal >= 0) close(started.terminal);
-}
-
 struct Interruption {
   const char* name;
   bool on_terminal;
@@ -221,7 +91,7 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
     Started started =
         Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-ONEW.CTL"}, c.on_terminal);
     sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
-    ASSERT_TRUE(WaitForWorkFile(run.temp)) << "the run never made its work file";
+    ASSERT_NE(WaitForWorkFile(run.temp), "") << "the run never made its work file";
     EXPECT_TRUE(run.board.Exists("NEW.CTL")) << "the output is made before the work files";
     if (c.signal != 0) kill(started.pid, c.signal);
     if (!c.keys.empty()) {

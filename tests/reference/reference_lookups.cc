@@ -57,7 +57,7 @@ void ReferenceLookups::LookupSqaFixDescription(Run& run) {
   area.SqaFixDescription.clear();
   bool quote_found = false;
   ShowSqaFixHeader(run);
-  TextReader work = OpenHeldTextFile(run.platform.files, run.sqafix_work_path);
+  TextReader work = OpenWorkFile(run, kSqaFixWorkName);
   std::string line;
   while (!work.AtEnd() && !quote_found) {
     work.ReadLine(line, kMaxLineLength);
