@@ -1,7 +1,9 @@
 // Small text helpers shared by both programs.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,37 @@ void UpperAsciiInPlace(std::string& text);
 // words); `position` ends up just after it. Empty when no word is left.
 std::string_view NextWord(std::string_view text, size_t& position);
 
-// The text without the spaces (not tabs) at both ends.
-std::string_view TrimBlanks(std::string_view text);
+// The text without the spaces (not tabs) at both ends. Inline, and eight
+// bytes at a time where it can: the converter trims two fields of every
+// line, and a byte loop's varying length costs more than the bytes.
+inline std::string_view TrimBlanks(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kBlanks = 0x2020202020202020u;
+    while (end - begin >= 8) {
+      uint64_t word;
+      std::memcpy(&word, begin, 8);
+      if (uint64_t other = word ^ kBlanks) {
+        begin += std::countr_zero(other) / 8;  // the first byte is the lowest
+        break;
+      }
+      begin += 8;
+    }
+    while (end - begin >= 8) {
+      uint64_t word;
+      std::memcpy(&word, end - 8, 8);
+      if (uint64_t other = word ^ kBlanks) {
+        end -= std::countl_zero(other) / 8;
+        return std::string_view(begin, static_cast<size_t>(end - begin));
+      }
+      end -= 8;
+    }
+  }
+  while (begin < end && *begin == ' ') ++begin;
+  while (end > begin && end[-1] == ' ') --end;
+  return std::string_view(begin, static_cast<size_t>(end - begin));
+}
 
 // The text from its first character that is neither a space nor a tab.
 std::string_view WithoutLeadingBlanksAndTabs(std::string_view text);

@@ -17,6 +17,31 @@ TEST(TextTest, UpperCasingChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(upper, expected) << offset;
     EXPECT_EQ(UpperAscii(text), expected) << offset;
   }
+  // Every length, so that the last step overlaps the one before it by every
+  // amount.
+  for (size_t size = 0; size <= 40; ++size) {
+    std::string text, expected;
+    for (size_t i = 0; i < size; ++i) {
+      const char c = "az{`AZ\xe1\x81"[i % 8];
+      text += c;
+      expected += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    UpperAsciiInPlace(text);
+    EXPECT_EQ(text, expected) << size;
+  }
+}
+
+// Every run of blanks before and after texts of a few shapes, so that the
+// word-wise search meets its blanks in every place of a word.
+TEST(TextTest, TrimBlanksFindsTheTextWhateverItsBlanks) {
+  for (std::string core : {"", "x", "x y", "\tx\t", "abcdefghijklmnopq", "a       b"}) {
+    for (size_t before = 0; before < 20; ++before) {
+      for (size_t after = 0; after < 20; ++after) {
+        std::string text = std::string(before, ' ') + core + std::string(after, ' ');
+        EXPECT_EQ(TrimBlanks(text), core) << before << " '" << core << "' " << after;
+      }
+    }
+  }
 }
 
 TEST(TextTest, TrimBlanksRemovesSpacesOnlyAndCutForDisplayTakesAPrefix) {
@@ -37,6 +62,18 @@ TEST(TextTest, NextWordSkipsBlanksAndTabsAndStopsAtTheEnd) {
   EXPECT_EQ(position, text.size());
   position = 0;
   EXPECT_EQ(NextWord("   ", position), "");
+  // Words of every length ended by a blank, a tab or the end of the text,
+  // so that the word-wise search meets the end in every place of a word.
+  for (size_t size = 1; size <= 30; ++size) {
+    for (std::string end : {" x", "\tx", ""}) {
+      std::string word(size, 'w');
+      word[size / 2] = '\xA0';  // a high byte is no blank
+      std::string line = " " + word + end;
+      position = 0;
+      EXPECT_EQ(NextWord(line, position), word) << size;
+      EXPECT_EQ(position, 1 + size) << size;
+    }
+  }
 }
 
 }  // namespace

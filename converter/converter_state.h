@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
-
 #include "platform/text_file.h"
 
 struct Platform;
@@ -35,7 +35,8 @@ struct ConverterState {
   bool OutputGiven = false;
   ConverterCount ConfigLineNo = 0;
   std::string ConfigLine;
-  std::string SourceLine;
+  // The line in hand, valid until the next one is read.
+  std::string_view SourceLine;
   ConverterCount SourceLineNo = 0;
   ConverterCount LinesWritten = 0;
   ConverterCount LinesSkipped = 0;
@@ -63,6 +64,8 @@ struct ConverterRun {
   std::string source_path;
   std::string output_path;
   TextReader source_file;
+  // Where a source line lies when it is not whole in the reader's buffer.
+  std::string source_scratch;
   TextWriter output_file;
   TextWriter log_file;
   // The files the output and the log names led to when they were opened.

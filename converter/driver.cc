@@ -16,10 +16,10 @@
 
 namespace {
 
-void RemoveLeadingBlanks(std::string& line) {
+std::string_view WithoutLeadingBlanks(std::string_view line) {
   size_t first = 0;
   while (first < line.size() && IsSpaceOrTab(line[first])) ++first;
-  line.erase(0, first);
+  return line.substr(first);
 }
 
 [[noreturn]] void RefuseLog(ConverterRun& run, const FileFailure& failure) {
@@ -52,11 +52,13 @@ void CheckOutputInPlace(ConverterRun& run) {
 
 void ConvertSource(ConverterRun& run) {
   ConverterState& state = run.state;
+  bool filtered = state.LineId.size() >= 2;  // else every line passes
   while (!run.source_file.AtEnd()) {
-    run.source_file.ReadLine(state.SourceLine, kSourceLineLength);
+    // A view, not a copy: most lines lie whole in the reader's buffer.
+    state.SourceLine = WithoutLeadingBlanks(
+        run.source_file.ReadLineView(run.source_scratch, kSourceLineLength));
     ++state.SourceLineNo;
-    RemoveLeadingBlanks(state.SourceLine);
-    if (!PassesLineIdFilter(state.SourceLine, state.LineId)) continue;
+    if (filtered && !PassesLineIdFilter(state.SourceLine, state.LineId)) continue;
     ConvertLine(run);
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/fake_converter.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -192,6 +193,23 @@ TEST_F(ConverterDriverTest, CountersAndLineNumbersGoPast32767) {
   EXPECT_EQ(fake.screen.RowText(12), "NACONV found 32768 line(s) to process and");
   EXPECT_EQ(fake.files.Contents("NACONV.DAT"),
             DosLines({"Line # 32769 Reason : Space character within tag", "TAG WITH BLANK", ""}));
+}
+
+// Lines of every length from empty to long, so that the output buffer fills
+// up in every place of a line.
+TEST_F(ConverterDriverTest, AListLongerThanTheOutputBufferIsWrittenWhole) {
+  Configure();
+  std::string source, expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string tag = "T" + std::to_string(i % 997);
+    std::string description(static_cast<size_t>(i % 61), static_cast<char>('a' + i % 26));
+    source += tag + std::string(20 - tag.size(), ' ') + description + "\r\n";
+    expected += tag + std::string(20 - tag.size(), ' ') + description + "\r\n";
+  }
+  ASSERT_GT(expected.size(), 2 * kTextBuffer);
+  fake.files.AddFile("list.txt", source);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.files.Contents("out.na"), expected);
 }
 
 TEST_F(ConverterDriverTest, AConfigurationErrorEndsTheRunBelowTheBannerWithoutALog) {

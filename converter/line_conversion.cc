@@ -1,7 +1,9 @@
 #include "converter/line_conversion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "common/text.h"
 #include "converter/converter_state.h"
@@ -16,16 +18,27 @@ void SkipLine(ConverterRun& run, std::string_view reason) {
   run.log_file.WriteLine("");
 }
 
-}  // namespace
-
-std::string_view CutColumns(std::string_view line, int start, int end) {
-  int64_t length = static_cast<int64_t>(line.size());
-  int64_t first = std::max<int64_t>(start, 1);
-  int64_t last = end == kEndColumn ? length : std::min<int64_t>(end, length);
-  if (first > last) return std::string_view();
-  size_t count = std::min<size_t>(static_cast<size_t>(last - first + 1), kFieldLength);
-  return line.substr(static_cast<size_t>(first - 1), count);
+// Whether a blank stands in the text: eight bytes at a time, the last word
+// read so that it ends with the text.
+bool HasBlank(std::string_view text) {
+  if (text.size() < 8 || std::endian::native != std::endian::little)
+    return std::find(text.begin(), text.end(), ' ') != text.end();
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  auto has_blank = [](const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    word ^= kBlanks;
+    return ((word - kOnes) & ~word & (kOnes << 7)) != 0;
+  };
+  const char* p = text.data();
+  const char* last = p + text.size() - 8;
+  for (; p < last; p += 8)
+    if (has_blank(p)) return true;
+  return has_blank(last);
 }
+
+}  // namespace
 
 void ConvertLine(ConverterRun& run) {
   ConverterState& state = run.state;
@@ -33,14 +46,32 @@ void ConvertLine(ConverterRun& run) {
   // The blank is named first even in a tag that is also too long: a tag
   // range that reaches into the description gives both, and the blank
   // points at the cause.
-  if (tag.find(' ') != std::string_view::npos)
+  if (HasBlank(tag))
     return SkipLine(run, " Reason : Space character within tag");
   if (tag.size() > kLongestTag) return SkipLine(run, " Reason : Tag to long");
   std::string_view description =
       TrimBlanks(CutColumns(state.SourceLine, state.DescStart, state.DescEnd));
-  static const std::string kPadding(kTagFieldWidth, ' ');
-  run.output_file.Write(tag);
-  run.output_file.Write(std::string_view(kPadding).substr(0, kTagFieldWidth - tag.size()));
-  run.output_file.WriteLine(description);
+  static constexpr char kBlanks[kTagFieldWidth + 1] = "                    ";
+  std::string_view line_end = run.output_file.LineEnd();
+  size_t size = kTagFieldWidth + description.size() + line_end.size();
+  if (char* out = run.output_file.Room(size)) {
+    // The whole line in one piece: most lines fit in what is left of the
+    // buffer.
+    std::memcpy(out, kBlanks, kTagFieldWidth);
+    if (!tag.empty()) std::memcpy(out, tag.data(), tag.size());
+    char* end = out + kTagFieldWidth;
+    if (!description.empty()) std::memcpy(end, description.data(), description.size());
+    end += description.size();
+    if (line_end.size() == 2) {  // CR LF, as always but where a writer is told otherwise
+      end[0] = line_end[0];
+      end[1] = line_end[1];
+    } else {
+      for (char c : line_end) *end++ = c;
+    }
+  } else {
+    run.output_file.Write(tag);
+    run.output_file.Write(std::string_view(kBlanks, kTagFieldWidth - tag.size()));
+    run.output_file.WriteLine(description);
+  }
   ++state.LinesWritten;
 }

@@ -126,4 +126,25 @@ TEST(LineConversionTest, CutColumnsTakesOnlyColumnsWithinTheLine) {
   EXPECT_EQ(CutColumns(std::string(1000, 'x'), 32767, kEndColumn), "");
 }
 
+// The search for a blank inside the tag reads eight bytes at a time: a
+// blank in every place of tags of every length, and tags without one.
+TEST(LineConversionTest, ABlankAnywhereInTheTagIsFound) {
+  for (size_t size = 1; size <= 40; ++size) {
+    std::string tag(size, 'T');
+    Converted plain = Convert(tag, {1, 60}, {61, kEndColumn});
+    if (size <= 19) {
+      EXPECT_EQ(plain.written, 1) << size;
+    } else {
+      EXPECT_EQ(plain.log, "Line # 1" + kLong + "\r\n" + tag + "\r\n\r\n") << size;
+    }
+    for (size_t at = 1; at + 1 < size; ++at) {
+      std::string blank = tag;
+      blank[at] = ' ';
+      EXPECT_EQ(Convert(blank, {1, 60}, {61, kEndColumn}).log,
+                "Line # 1" + kBlank + "\r\n" + blank + "\r\n\r\n")
+          << size << " " << at;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 Screen::Screen(int rows, Display* display)
     : rows_(rows), display_(display),
@@ -43,14 +44,22 @@ void Screen::MoveTo(int column, int row) {
   row_ = screen_row;
 }
 
+// The rows' texts are always kColumns long, so the cells are written in
+// place: the modes show a few texts on every area and echo every line.
 void Screen::ClearToEndOfLine() {
   if (column_ <= kColumns)
-    Cells(row_).replace(column_ - 1, kColumns - column_ + 1, kColumns - column_ + 1, ' ');
+    std::memset(Cells(row_).data() + (column_ - 1), ' ', static_cast<size_t>(kColumns - column_ + 1));
 }
 
 void Screen::ScrollWindowUp() {
-  std::rotate(row_of_.begin() + (top_ - 1), row_of_.begin() + top_, row_of_.begin() + bottom_);
-  Cells(bottom_).assign(kColumns, ' ');
+  // The window's rows move up by one: its top row's text becomes the new
+  // bottom row.
+  size_t* rows = row_of_.data() + (top_ - 1);
+  size_t count = static_cast<size_t>(bottom_ - top_);
+  size_t top_text = rows[0];
+  std::memmove(rows, rows + 1, count * sizeof(size_t));
+  rows[count] = top_text;
+  std::memset(Cells(bottom_).data(), ' ', kColumns);
 }
 
 void Screen::NewLine() {
@@ -75,7 +84,8 @@ void Screen::Write(std::string_view text) {
     }
     size_t room = static_cast<size_t>(kColumns - column_ + 1);
     size_t n = std::min(room, text.size());
-    Cells(row_).replace(static_cast<size_t>(column_ - 1), n, text.data(), n);
+    // memmove: a caller may show a piece of a row of this very screen.
+    std::memmove(Cells(row_).data() + (column_ - 1), text.data(), n);
     column_ += static_cast<int>(n);
     text.remove_prefix(n);
   }

@@ -6,14 +6,6 @@
 
 #include "platform/fatal_io_error.h"
 
-namespace {
-constexpr char kCtrlZ = 0x1A;
-constexpr size_t kNotSearched = static_cast<size_t>(-1);
-// The line ends a reader can see, as views that outlive it.
-constexpr std::string_view kLf = "\n";
-constexpr std::string_view kCr = "\r";
-}
-
 TextReader::TextReader(std::unique_ptr<ReadHandle> handle, std::string path,
                        size_t buffer_size)
     : handle_(std::move(handle)), path_(std::move(path)), buffer_(buffer_size, '\0') {}
@@ -25,30 +17,22 @@ bool TextReader::Fill() {
   if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "reading", path_);
   position_ = 0;
   filled_ = static_cast<size_t>(n);
-  next_cr_ = next_lf_ = next_ctrl_z_ = kNotSearched;
-    if (n == 0) end_of_file_ = true;
+  if (n == 0) end_of_file_ = true;
   return n > 0;
 }
 
-size_t TextReader::NextStop() {
-  auto find = [this](size_t& cached, char c) {
-    if (cached == kNotSearched || cached < position_) {
-      const void* hit = std::memchr(buffer_.data() + position_, c, filled_ - position_);
-      cached = hit ? static_cast<size_t>(static_cast<const char*>(hit) - buffer_.data()) : filled_;
-    }
-    return cached;
-  };
-  return std::min({find(next_cr_, '\r'), find(next_lf_, '\n'), find(next_ctrl_z_, kCtrlZ)});
-}
-
-bool TextReader::AtEnd() { return !Fill() || buffer_[position_] == kCtrlZ; }
-
 void TextReader::ReadLine(std::string& line, size_t max_length) {
+  // Most lines lie whole in the buffer: one copy, no loop.
+  if (std::string_view whole; TakeBufferedLine(whole, max_length)) {
+    line.assign(whole);
+    return;
+  }
   line.clear();
   line_end_ = {};
   while (Fill()) {
     // Take the run of ordinary characters in the buffer at once.
-    size_t stop_at = NextStop();
+    size_t stop_at = static_cast<size_t>(
+        FindLineStop(buffer_.data() + position_, buffer_.data() + filled_) - buffer_.data());
     size_t run = stop_at - position_;
     if (line.size() < max_length)
       line.append(buffer_.data() + position_, std::min(run, max_length - line.size()));
@@ -64,33 +48,6 @@ void TextReader::ReadLine(std::string& line, size_t max_length) {
     }
     return;
   }
-}
-
-std::string_view TextReader::ReadLineView(std::string& scratch, size_t max_length) {
-  if (Fill()) {
-    size_t stop_at = NextStop();
-    // The line and its end lie in the buffer: no copy. (A CR in the last
-    // byte needs the next buffer to see whether an LF follows.)
-    if (stop_at < filled_ && (buffer_[stop_at] != '\r' || stop_at + 1 < filled_)) {
-      std::string_view line(buffer_.data() + position_,
-                            std::min(stop_at - position_, max_length));
-      char stop = buffer_[stop_at];
-      if (stop == kCtrlZ) {
-        position_ = stop_at;
-        line_end_ = {};
-      } else {
-        position_ = stop_at + 1;
-        line_end_ = stop == '\n' ? kLf : kCr;
-        if (stop == '\r' && buffer_[position_] == '\n') {
-          ++position_;
-          line_end_ = kDosLineEnd;
-        }
-      }
-      return line;
-    }
-  }
-  ReadLine(scratch, max_length);
-  return scratch;
 }
 
 std::string_view TextReader::FirstLineEnd() {

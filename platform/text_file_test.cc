@@ -63,6 +63,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NulIsACharacter", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
+// The searches look at sixteen or eight bytes at a time: a stop in every
+// place of a block, behind every kind of byte that is close to a stop
+// without being one.
+TEST(FindLineStopTest, FindsTheFirstStopWhereverItStands) {
+  const std::string near_misses("\t\x0B\x0C\x0E\x19\x1B\x1C\x8D\x8A\x9A\xFF\x00 ", 13);
+  for (auto find : {FindLineStop, FindLineStopByWords}) {
+    for (char filler : near_misses) {
+      for (char stop : {'\r', '\n', '\x1A'}) {
+        for (size_t at = 0; at < 38; ++at) {
+          std::string text(40, filler);
+          text[at] = stop;
+          text[at + 2] = '\r';  // a later stop must not win
+          EXPECT_EQ(find(text.data(), text.data() + text.size()) - text.data(),
+                    static_cast<ptrdiff_t>(at))
+              << int{static_cast<unsigned char>(filler)} << " " << int{stop} << " " << at;
+        }
+      }
+      for (size_t size : {0, 7, 8, 15, 16, 17, 41}) {
+        std::string none(size, filler);
+        EXPECT_EQ(find(none.data(), none.data() + size), none.data() + size) << size;
+      }
+    }
+  }
+}
+
 TEST(TextReaderTest, EachLineTellsHowItEnded) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"a\r\nb\nc\rd", {"\r\n", "\n", "\r", ""}},

@@ -1,27 +1,45 @@
 #include "synchroniser/string_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/text.h"
 
-char* StringArena::Room(size_t size) {
-  if (size > left_) {
-    size_t chunk = std::max(size, kChunk);
-    chunks_.push_back(std::make_unique<char[]>(chunk));
-    next_ = chunks_.back().get();
-    left_ = chunk;
-  }
-  char* room = next_;
-  next_ += size;
-  left_ -= size;
-  return room;
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// The size of a huge page where the host has them (2 MB on x86-64 and most
+// others); below it a block is left to the allocator as it is.
+constexpr size_t kHugePage = 2 << 20;
+
+}  // namespace
+
+void LargeBlockFree::operator()(void* block) const {
+  if (size >= kHugePage)
+    ::operator delete(block, std::align_val_t(kHugePage));
+  else
+    ::operator delete(block);
 }
 
-std::string_view StringArena::Keep(std::string_view text) {
-  if (text.empty()) return std::string_view();
-  char* room = Room(text.size());
-  std::memcpy(room, text.data(), text.size());
-  return std::string_view(room, text.size());
+LargeBlock AllocateLargeBlock(size_t size) {
+  if (size < kHugePage) return LargeBlock(::operator new(size), LargeBlockFree{size});
+  void* block = ::operator new(size, std::align_val_t(kHugePage));
+#if defined(MADV_HUGEPAGE)
+  // Only advice: without huge pages the block is used as it is.
+  madvise(block, size, MADV_HUGEPAGE);
+#endif
+  return LargeBlock(block, LargeBlockFree{size});
+}
+
+void StringArena::NewChunk(size_t size) {
+  size_t chunk = std::max(size, next_chunk_);
+  if (next_chunk_ < kLastChunk) next_chunk_ *= 2;
+  chunks_.push_back(AllocateLargeBlock(chunk));
+  next_ = static_cast<char*>(chunks_.back().get());
+  left_ = chunk;
 }
 
 std::string_view StringArena::KeepUpper(std::string_view text) {
