@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/run_state.h"
@@ -72,7 +73,7 @@ bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest) {
 }
 
 std::string WorkFilePath(const Run& run, const std::string& name) {
-  return run.work_dir->Path() + "/" + name;
+  return JoinPath(run.platform.paths, run.work_dir->Path(), name);
 }
 
 TextReader OpenWorkFile(Run& run, const std::string& name) {

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -100,10 +101,10 @@ void OpenOutput(Run& run) {
 
 }  // namespace
 
-std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file) {
-  size_t slash = control_file_path.rfind('/');
-  if (no_control_file || slash == std::string::npos) return kDefaultOutputName;
-  return control_file_path.substr(0, slash + 1) + kDefaultOutputName;
+std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
+                              bool no_control_file) {
+  if (no_control_file) return kDefaultOutputName;
+  return DirectoryPart(paths, control_file_path) + kDefaultOutputName;
 }
 
 void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
@@ -180,7 +181,8 @@ void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
   }
 
   state.OutputPath = output ? BarePath(output)
-                            : DefaultOutputPath(state.ControlFilePath, state.NoControlFile);
+                            : DefaultOutputPath(run.platform.paths, state.ControlFilePath,
+                                                state.NoControlFile);
 
   OpenOutput(run);
 

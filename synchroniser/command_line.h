@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct PathStyle;
 struct Run;
 
 inline constexpr const char* kDefaultOutputName = "MSGAREA.TRV";
@@ -13,6 +14,7 @@ inline constexpr const char* kDefaultOutputName = "MSGAREA.TRV";
 // stopped with the usage screen or a report.
 void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments);
 
-// The output path when no "O" argument names one.
-std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file);
+// The output path when no "O" argument names one: beside the control file.
+std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
+                              bool no_control_file);
 

@@ -1,11 +1,11 @@
 #include "synchroniser/driver.h"
 
-#include <cerrno>
 #include <new>
 
 #include "common/stop.h"
 #include "common/text.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "synchroniser/area_scanner.h"
@@ -27,19 +27,20 @@ void RefuseForLackOfMemory(Screen& screen, size_t largest) {
   screen.WriteLine("Needed                  : " + Decimal(kHeapBlocksSize));
 }
 
-// TEMP, else TMPDIR, else /tmp; always ending in '/'.
+// TEMP, else the host's other variables for it, else its own place for
+// temporary files; always ending in a separator.
 std::string ChooseWorkDir(Platform& platform) {
+  const PathStyle& paths = platform.paths;
   std::string dir;
-  for (const char* name : {"TEMP", "TMPDIR"}) {
+  for (const std::string& name : paths.temp_variables) {
     std::optional<std::string> value = platform.environment(name);
     if (value && !value->empty()) {
       dir = *value;
       break;
     }
   }
-  if (dir.empty()) dir = "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  if (dir.empty()) dir = paths.temp_fallback;
+  return AsDirectory(paths, dir);
 }
 
 bool SquishWorkFileInUse(const RunState& state) { return state.Mode != RunMode::Desc; }
@@ -88,7 +89,8 @@ void CheckOutputInPlace(Run& run) {
   if (!run.output_identity) return;
   std::optional<FileIdentity> now = run.platform.files.Identify(run.state.OutputPath);
   if (now == run.output_identity) return;
-  ThrowFatalIoError(now ? ESTALE : ENOENT, "closing", run.state.OutputPath);
+  ThrowFatalIoError(now ? run.platform.file_replaced_error : run.platform.file_gone_error,
+                    "closing", run.state.OutputPath);
 }
 
 // An output such as /dev/null has nothing to take back, and erasing its name
@@ -235,13 +237,14 @@ int RunWith(Platform& platform, const std::vector<std::string>& arguments,
     return stop.exit_status;
   } catch (const FatalIoError& error) {
     RemoveTemporariesQuietly(run);
-    WriteFatalIoReport(platform.screen, error);
+    WriteFatalIoReport(platform, error);
     return error.error;
   } catch (const std::bad_alloc&) {
     // Reported like a failed operation, so that the log still shows why.
     RemoveTemporariesQuietly(run);
-    WriteFatalIoReport(platform.screen, FatalIoError{ENOMEM, "allocating", "memory"});
-    return ENOMEM;
+    int error = platform.out_of_memory_error;
+    WriteFatalIoReport(platform, FatalIoError{error, "allocating", "memory"});
+    return error;
   }
   return 0;
 }

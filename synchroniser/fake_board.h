@@ -8,6 +8,7 @@
 #include "synchroniser/driver.h"
 
 struct FakeBoard : FakePlatform {
+  using FakePlatform::FakePlatform;
   int Run(const std::vector<std::string>& arguments) {
     return RunTarnvel(platform, arguments);
   }

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   HostPlatform host;
   ReferenceLookups lookups;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments = host.Arguments(argc, argv);
   int status = RunTarnvel(host.Get(), arguments, lookups);
   host.Finish();
   return status;
