@@ -1,13 +1,13 @@
 #include "common/stop.h"
 
-#include <cstring>
-
 #include "common/text.h"
+#include "platform/platform.h"
 #include "platform/screen.h"
 
-void WriteFatalIoReport(Screen& screen, const FatalIoError& error) {
+void WriteFatalIoReport(Platform& platform, const FatalIoError& error) {
+  Screen& screen = platform.screen;
   screen.NewLine();
   screen.WriteLine("Fatal I/O error " + Decimal(error.error) + " " + error.operation + " " +
                    error.path);
-  screen.WriteLine(std::string("(") + std::strerror(error.error) + ")");
+  screen.WriteLine("(" + platform.error_text(error.error) + ")");
 }

@@ -5,7 +5,7 @@
 
 #include "platform/fatal_io_error.h"
 
-class Screen;
+struct Platform;
 
 // A stop the program reports itself (usage, file-error report, refusal):
 // the screen says why.
@@ -13,5 +13,6 @@ struct ProgramStop {
   int exit_status = 0;
 };
 
-// The short report of a fatal I/O error, from the cursor on.
-void WriteFatalIoReport(Screen& screen, const FatalIoError& error);
+// The short report of a fatal I/O error, from the cursor on, in the host's
+// words for it.
+void WriteFatalIoReport(Platform& platform, const FatalIoError& error);

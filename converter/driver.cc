@@ -48,7 +48,8 @@ void CreateLog(ConverterRun& run) {
 void CheckOutputInPlace(ConverterRun& run) {
   std::optional<FileIdentity> now = run.platform.files.Identify(run.output_path);
   if (now == run.output_identity) return;
-  ThrowFatalIoError(now ? ESTALE : ENOENT, "closing", run.output_path);
+  ThrowFatalIoError(now ? run.platform.file_replaced_error : run.platform.file_gone_error,
+                    "closing", run.output_path);
 }
 
 // A NACONV.DAT that is a device (/dev/null, to keep no log) stays.
@@ -138,7 +139,7 @@ int RunNaconv(Platform& platform, const std::vector<std::string>& arguments) {
   } catch (const ProgramStop& stop) {
     return stop.exit_status;
   } catch (const FatalIoError& error) {
-    WriteFatalIoReport(platform.screen, error);
+    WriteFatalIoReport(platform, error);
     return error.error;
   }
   return 0;

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/stop.h"
@@ -10,6 +9,7 @@
 #include "converter/config_line.h"
 #include "converter/converter_state.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -23,26 +23,27 @@ struct NamedFile {
   std::string name;
 };
 
-// The directory part of a path ("." for none) and its last component.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+// The directory a path names its file in ("." for the current one).
+std::string DirectoryOf(const PathStyle& paths, const std::string& path) {
+  std::string directory = DirectoryPart(paths, path);
+  return directory.empty() ? "." : directory;
 }
 
 // The same name, or two names of one file (links, other spellings). Two
 // names of which neither exists yet are the same when they name one entry
 // of one directory, so that "./NACONV.DAT" is caught before it is made.
-bool SameFile(FileSystem& files, const std::string& a, const std::string& b) {
+bool SameFile(Platform& platform, const std::string& a, const std::string& b) {
   if (a == b) return true;
+  FileSystem& files = platform.files;
   std::optional<FileIdentity> first = files.Identify(a);
   std::optional<FileIdentity> second = files.Identify(b);
   if (first || second) return first && second && *first == *second;
-  auto [dir_a, name_a] = SplitPath(a);
-  auto [dir_b, name_b] = SplitPath(b);
-  if (name_a != name_b || name_a.empty() || name_a == "." || name_a == "..") return false;
-  std::optional<FileIdentity> parent_a = files.Identify(dir_a);
-  std::optional<FileIdentity> parent_b = files.Identify(dir_b);
+  const PathStyle& paths = platform.paths;
+  std::string_view name_a = LastName(paths, a), name_b = LastName(paths, b);
+  if (!SameName(paths, name_a, name_b) || name_a.empty() || name_a == "." || name_a == "..")
+    return false;
+  std::optional<FileIdentity> parent_a = files.Identify(DirectoryOf(paths, a));
+  std::optional<FileIdentity> parent_b = files.Identify(DirectoryOf(paths, b));
   return parent_a && parent_b && *parent_a == *parent_b;
 }
 
@@ -112,23 +113,23 @@ void RefuseOpenedLogThatIsInUse(ConverterRun& run, const std::optional<FileIdent
 }
 
 void RefuseConfigurationThatEmptiesAnInput(ConverterRun& run) {
-  FileSystem& files = run.platform.files;
-  if (SameFile(files, run.config_path, kLogName))
+  Platform& platform = run.platform;
+  if (SameFile(platform, run.config_path, kLogName))
     Refuse(run, nullptr, "The configuration file is NACONV.DAT: creating the log would empty it.");
 
   std::vector<NamedFile> named = NamedFiles(run);
   for (const NamedFile& file : named) {
     if (file.kind == ConfigLineKind::kSourceFile) {
-      if (SameFile(files, file.name, kLogName))
+      if (SameFile(platform, file.name, kLogName))
         Refuse(run, &file, "This SOURCEFILE is NACONV.DAT: creating the log would empty it.");
       continue;
     }
-    if (SameFile(files, file.name, run.config_path))
+    if (SameFile(platform, file.name, run.config_path))
       Refuse(run, &file, "This OUTPUTFILE is the configuration file: creating it would empty it.");
-    if (SameFile(files, file.name, kLogName))
+    if (SameFile(platform, file.name, kLogName))
       Refuse(run, &file, "This OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it.");
     for (const NamedFile& source : named)
-      if (source.kind == ConfigLineKind::kSourceFile && SameFile(files, file.name, source.name))
+      if (source.kind == ConfigLineKind::kSourceFile && SameFile(platform, file.name, source.name))
         Refuse(run, &file,
                "This OUTPUTFILE is the SOURCEFILE of line " + Decimal(source.line_no) +
                    ": creating it would empty it.");

@@ -46,3 +46,10 @@ std::string Cp437ToUtf8(std::string_view text) {
   for (char c : text) out += kGlyphs[static_cast<unsigned char>(c)];
   return out;
 }
+
+char16_t Cp437ToUtf16(unsigned char byte) {
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(kGlyphs[byte]);
+  if (u[0] < 0x80) return u[0];
+  if (u[0] < 0xE0) return static_cast<char16_t>(((u[0] & 0x1F) << 6) | (u[1] & 0x3F));
+  return static_cast<char16_t>(((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
+}

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "platform/paths.h"
+
 namespace {
 
 constexpr int kFileNotFound = 2;
@@ -16,11 +18,11 @@ constexpr int kFileExists = 80;
 constexpr int kGeneralFailure = 31;
 
 bool DirectoryOfExists(const std::string& path) {
-  std::string dir = path;
-  while (!dir.empty() && dir.back() == '/') dir.pop_back();
-  size_t slash = dir.rfind('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  dir.resize(slash == 0 ? 1 : slash);
+  const PathStyle paths = PosixPathStyle();
+  std::string entry = path;
+  while (!entry.empty() && entry.back() == '/') entry.pop_back();
+  std::string dir = DirectoryPart(paths, entry);
+  if (dir.empty()) return true;  // the current directory
   struct stat st;
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

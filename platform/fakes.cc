@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/snapshot.h"
@@ -123,7 +124,7 @@ class MemoryWorkDirectory : public WorkDirectory {
     std::optional<std::string> now = fs_->DirectoryNumbered(number_);
     if (!now) return Fail(failure, ENOENT, 3);
     for (const auto& [name, node] : fs_->files_)
-      if (name.rfind(*now + "/", 0) == 0) return Fail(failure, ENOTEMPTY, 5);
+      if (name.rfind(JoinPath(fs_->paths_, *now, ""), 0) == 0) return Fail(failure, ENOTEMPTY, 5);
     auto there = fs_->directories_.find(path_);
     if (there == fs_->directories_.end()) return Fail(failure, ENOENT, 3);
     if (there->second != number_) return Fail(failure, ESTALE, 31);
@@ -136,7 +137,7 @@ class MemoryWorkDirectory : public WorkDirectory {
   // is gone holds nothing.
   std::string Where(const std::string& name) const {
     std::optional<std::string> now = fs_->DirectoryNumbered(number_);
-    return (now ? *now : std::string("\x01gone")) + "/" + name;
+    return JoinPath(fs_->paths_, now ? *now : std::string("\x01gone"), name);
   }
 
   MemoryFileSystem* fs_;
@@ -144,9 +145,11 @@ class MemoryWorkDirectory : public WorkDirectory {
   uint64_t number_;
 };
 
-MemoryFileSystem::MemoryFileSystem() {
+MemoryFileSystem::MemoryFileSystem(PathStyle paths) : paths_(std::move(paths)) {
   directories_[""] = 0;  // the current directory
-  directories_["/tmp"] = 0;
+  std::string temp = paths_.temp_fallback;
+  while (!temp.empty() && IsSeparator(paths_, temp.back())) temp.pop_back();
+  directories_[temp] = 0;
 }
 
 void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes) {
@@ -165,7 +168,7 @@ void MemoryFileSystem::Link(const std::string& existing, const std::string& new_
 
 void MemoryFileSystem::MoveDirectory(const std::string& from, const std::string& to) {
   auto moved = [&](const std::string& path) {
-    return path == from || path.rfind(from + "/", 0) == 0;
+    return path == from || path.rfind(JoinPath(paths_, from, ""), 0) == 0;
   };
   std::map<std::string, std::shared_ptr<Node>> files;
   for (auto& [name, node] : files_) files[moved(name) ? to + name.substr(from.size()) : name] = node;
@@ -211,9 +214,11 @@ int MemoryFileSystem::Tick(Operation operation) {
 }
 
 bool MemoryFileSystem::DirectoryOfExists(const std::string& path) const {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-  if (slash == 0) return true;  // the root
+  std::string dir = DirectoryPart(paths_, path);
+  if (dir.empty()) return true;  // the current directory
+  if (IsSeparator(paths_, dir.back())) dir.pop_back();
+  // "/", "C:\" or "C:": a root, or a drive's current directory.
+  if (dir.empty() || DirectoryPart(paths_, dir) == dir) return true;
   return directories_.count(dir) != 0;
 }
 
@@ -277,7 +282,7 @@ std::unique_ptr<WorkDirectory> MemoryFileSystem::MakeWorkDirectory(const std::st
                                                                    FileFailure* failure) {
   if (int error = Tick(Operation::kMakeDir)) return Refused(failure, error, 5);
   std::string dir = parent;
-  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  if (!dir.empty() && IsSeparator(paths_, dir.back())) dir.pop_back();
   if (directories_.count(dir) == 0) return Refused(failure, ENOENT, 3);
   uint64_t number = static_cast<uint64_t>(next_directory_++);
   std::string made = parent + prefix + std::to_string(number);
@@ -299,16 +304,17 @@ void FrameLog::Record(const Screen& screen, bool at_once) {
   frames.push_back(std::move(frame));
 }
 
-FakePlatform::FakePlatform(int rows, Display* display)
+FakePlatform::FakePlatform(int rows, Display* display, PathStyle paths)
     : screen(rows, display),
+      files(paths),
       platform{screen, keyboard, sound, sound, files, cleanup,
                [this](const std::string& name) -> std::optional<std::string> {
                  auto it = environment.find(name);
                  if (it == environment.end()) return std::nullopt;
                  return it->second;
                },
-               [this](size_t wanted) { return std::min(wanted, largest_block); }} {
-  environment["TEMP"] = "/tmp";
+               [this](size_t wanted) { return std::min(wanted, largest_block); }, paths} {
+  environment["TEMP"] = paths.temp_fallback;
 }
 
 std::string FakePlatform::Snapshot() const { return SnapshotText(screen); }

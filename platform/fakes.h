@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -60,16 +61,18 @@ class CleanupLog : public InterruptCleanup {
   int held = 0;  // how deep interrupts are held now
 };
 
-// Files and directories in memory. Paths are plain texts; a directory is
-// named without a trailing '/'. Every operation can be made to fail. A work
-// directory keeps to its directory, wherever that is moved.
+// Files and directories in memory. Paths are plain texts, split by the
+// rules of a host; a directory is named without a separator at its end,
+// and the current directory, the roots and the style's fallback directory
+// for temporary files exist from the start. Every operation can be made to
+// fail. A work directory keeps to its directory, wherever that is moved.
 class MemoryFileSystem : public FileSystem {
  public:
   enum class Operation {
     kOpen, kCreate, kRead, kRewind, kWrite, kTruncate, kClose, kErase, kMakeDir, kRemoveDir
   };
 
-  MemoryFileSystem();
+  explicit MemoryFileSystem(PathStyle paths = PosixPathStyle());
 
   void AddFile(const std::string& path, const std::string& bytes);
   void AddDirectory(const std::string& path);
@@ -125,6 +128,7 @@ class MemoryFileSystem : public FileSystem {
   // Where the directory of this number is now; nothing once it is removed.
   std::optional<std::string> DirectoryNumbered(uint64_t number) const;
 
+  PathStyle paths_;
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::map<std::string, uint64_t> directories_;  // with the number each was made with
   std::map<Operation, int> counts_;
@@ -155,9 +159,12 @@ class FrameLog : public Display {
   void Record(const Screen& screen, bool at_once);
 };
 
+// TEMP names the path style's fallback directory for temporary files
+// ("/tmp").
 struct FakePlatform {
   // A display, if given, hears of the screen as a terminal's would.
-  explicit FakePlatform(int rows = 25, Display* display = nullptr);
+  explicit FakePlatform(int rows = 25, Display* display = nullptr,
+                        PathStyle paths = PosixPathStyle());
 
   Screen screen;
   ScriptedKeyboard keyboard;

@@ -1,11 +1,13 @@
-// The real platform of a program run on this host: the terminal (or a
-// plain snapshot when standard output is not one), the keyboard on
-// standard input, the bell, the clock, the POSIX file system, and the
-// signal handling that restores the terminal and removes this run's
-// temporary files on Ctrl-C.
+// The real platform of a program run on this host: the terminal or the
+// console (or a plain snapshot when standard output is neither), the
+// keyboard on standard input, the tone, the clock, the file system, and
+// the handling of Ctrl-C that restores the terminal and removes this run's
+// temporary files. Each host has its own implementation of this class.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,8 +25,12 @@ class HostPlatform {
   // The platform for a screen of ScreenRows() rows.
   Platform& Get();
 
-  // Shows the last frame: on a terminal, with the cursor below it; else
-  // the snapshot of rows 1 to 25 on standard output. Restores the terminal.
+  // The program's arguments after its name, as UTF-8 text.
+  std::vector<std::string> Arguments(int argc, char** argv) const;
+
+  // Shows the last frame: on a terminal or console, with the cursor below
+  // it; else the snapshot of rows 1 to 25 on standard output. Restores the
+  // terminal or console.
   void Finish();
 
  private:

@@ -2,6 +2,7 @@
 // blocking read for a question.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 
@@ -27,4 +28,24 @@ class Keyboard {
   virtual bool EscapeWithin(size_t polls) = 0;
   // The next key, waiting for it.
   virtual int Wait() = 0;
+};
+
+// A run polls once per line of a large file; asking a terminal or a console
+// more often than this costs a system call each time and no one types
+// faster. A key pressed in between waits in the terminal's buffer.
+inline constexpr std::chrono::milliseconds kTerminalPollInterval{5};
+
+// Whether the poll interval has passed since a terminal, console or pipe
+// was last asked; if so, this asking counts.
+class PollPacer {
+ public:
+  bool MayAsk() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_asked_ < kTerminalPollInterval) return false;
+    last_asked_ = now;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_asked_{};
 };

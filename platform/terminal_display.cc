@@ -15,16 +15,13 @@ void TerminalDisplay::Resized(int columns, int rows) {
 }
 
 void TerminalDisplay::Changed(const Screen& screen) {
-  if (++unchecked_changes_ < kChangesPerClockCheck) return;
-  unchecked_changes_ = 0;
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_paint_ >= kTerminalFrameInterval) Paint(screen);
+  if (pacer_.Due()) Paint(screen);
 }
 
 void TerminalDisplay::Refresh(const Screen& screen) { Paint(screen); }
 
 void TerminalDisplay::Paint(const Screen& screen) {
-  last_paint_ = std::chrono::steady_clock::now();
+  pacer_.Painted();
   std::string out;
   if (shown_.empty()) {
     out += "\x1b[H\x1b[2J";

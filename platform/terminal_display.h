@@ -4,11 +4,11 @@
 // shows are sent, clipped (never wrapped) to the terminal's size.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacer.h"
 #include "platform/screen.h"
 
 class TerminalDisplay : public Display {
@@ -35,12 +35,5 @@ class TerminalDisplay : public Display {
   int columns_;
   int rows_;
   std::vector<std::string> shown_;  // empty: nothing known, clear first
-  std::chrono::steady_clock::time_point last_paint_{};
-  // Frames offered since the clock was last read: a busy run offers
-  // hundreds of thousands, and reading the clock for each one would cost
-  // more than the painting it saves.
-  int unchecked_changes_ = 0;
+  FramePacer pacer_;
 };
-
-inline constexpr std::chrono::milliseconds kTerminalFrameInterval{40};
-inline constexpr int kChangesPerClockCheck = 32;

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -145,7 +146,8 @@ void SetUpFiles(Platform& platform, const CommandLine& line, const ModeList& mod
     ReadTosserConfig(platform, state, files);
   }
   state.OutputPath = line.Output ? BarePath(line.Output)
-                                 : DefaultOutputPath(state.ControlFilePath, state.NoControlFile);
+                                 : DefaultOutputPath(platform.paths, state.ControlFilePath,
+                                                     state.NoControlFile);
   OpenOutput(platform, state, files);
   if (state.HaveSqaFix()) ProveReadable(platform, state.SqaFixCfgPath);
 }
@@ -192,10 +194,10 @@ void ProcessCommandLine(Platform& platform, const std::vector<std::string>& argu
   SetUpFiles(platform, line, modes, state, files);
 }
 
-std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file) {
-  size_t slash = control_file_path.rfind('/');
-  if (no_control_file || slash == std::string::npos) return kDefaultOutputName;
-  return control_file_path.substr(0, slash + 1) + kDefaultOutputName;
+std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
+                              bool no_control_file) {
+  if (no_control_file) return kDefaultOutputName;
+  return DirectoryPart(paths, control_file_path) + kDefaultOutputName;
 }
 
 }  // namespace tarnvel

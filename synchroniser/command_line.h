@@ -9,6 +9,7 @@
 
 #include "synchroniser/run_mode.h"
 
+struct PathStyle;
 struct Platform;
 
 namespace tarnvel {
@@ -50,7 +51,8 @@ bool MakesARun(const CommandLine& command_line);
 void ProcessCommandLine(Platform& platform, const std::vector<std::string>& arguments,
                         const ModeList& modes, RunState& state, RunFiles& files);
 
-// The output path when no "O" argument names one.
-std::string DefaultOutputPath(const std::string& control_file_path, bool no_control_file);
+// The output path when no "O" argument names one: beside the control file.
+std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
+                              bool no_control_file);
 
 }  // namespace tarnvel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/stop.h"
+#include "platform/paths.h"
 #include "synchroniser/fake_board.h"
 #include "synchroniser/run_mode.h"
 #include "synchroniser/run_state.h"
@@ -174,10 +175,27 @@ TEST_F(CommandLineTest, PathsKeepTheirCaseAndTheFirstCharacterIsNotExamined) {
 }
 
 TEST_F(CommandLineTest, TheDefaultOutputGoesBesideTheControlFile) {
-  EXPECT_EQ(DefaultOutputPath("/max/MSGAREA.CTL", false), "/max/MSGAREA.TRV");
-  EXPECT_EQ(DefaultOutputPath("msg/areas.ctl", false), "msg/MSGAREA.TRV");
-  EXPECT_EQ(DefaultOutputPath("MSGAREA.CTL", false), "MSGAREA.TRV");
-  EXPECT_EQ(DefaultOutputPath("", true), "MSGAREA.TRV");
+  const PathStyle posix = PosixPathStyle(), windows = WindowsPathStyle("C:\\TEMP");
+  const struct {
+    const PathStyle& paths;
+    const char* control_file;
+    const char* output;
+  } cases[] = {
+      {posix, "/max/MSGAREA.CTL", "/max/MSGAREA.TRV"},
+      {posix, "msg/areas.ctl", "msg/MSGAREA.TRV"},
+      {posix, "MSGAREA.CTL", "MSGAREA.TRV"},
+      {posix, "C:\\MAX\\MSGAREA.CTL", "MSGAREA.TRV"},
+      {windows, "C:\\MAX\\MSGAREA.CTL", "C:\\MAX\\MSGAREA.TRV"},
+      {windows, "c:\\max\\msgarea.ctl", "c:\\max\\MSGAREA.TRV"},
+      {windows, "C:MSGAREA.CTL", "C:MSGAREA.TRV"},
+      {windows, "\\\\BBS\\MAX\\MSGAREA.CTL", "\\\\BBS\\MAX\\MSGAREA.TRV"},
+      {windows, "max/MSGAREA.CTL", "max/MSGAREA.TRV"},
+      {windows, "MSGAREA.CTL", "MSGAREA.TRV"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultOutputPath(c.paths, c.control_file, false), c.output) << c.control_file;
+    EXPECT_EQ(DefaultOutputPath(c.paths, c.control_file, true), "MSGAREA.TRV") << c.control_file;
+  }
   std::optional<RunState> state = Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"});
   ASSERT_TRUE(state);
   EXPECT_EQ(state->OutputPath, "/max/MSGAREA.TRV");

@@ -51,7 +51,7 @@ class ResolveDescriptionTest : public testing::TestWithParam<LookupKind> {
     board.files.AddFile("list", DosLines({Pad("LISTED") + "From the list", Pad("EMPTY"),
                                           Pad("BOTH") + "List text"}));
     work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
-    board.files.AddFile(WorkFilePath(*work_dir, kSqaFixWorkName),
+    board.files.AddFile(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSqaFixWorkName),
                         "LISTED /l \"SqaFix listed\"\r\nEMPTY /e \"SqaFix for empty\"\r\n"
                         "ONLYSQ /o \"SqaFix only\"\r\nBLANKSQ /b \"\"\r\n");
   }
@@ -67,7 +67,7 @@ INSTANTIATE_FOR_BOTH_LOOKUPS(ResolveDescriptionTest);
 
 TEST_P(ResolveDescriptionTest, TheListThenSqaFixThenTheTag) {
   std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, list_paths);
-  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(*work_dir);
+  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
   struct Case {
     std::string tag, description;
     std::optional<std::string_view> comment;
@@ -97,7 +97,7 @@ TEST_P(ResolveDescriptionTest, WithoutSqaFixOnlyTheListsAreAsked) {
 
 TEST_P(ResolveDescriptionTest, WithoutListsSqaFixAloneIsAskedAndShown) {
   std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, no_paths);
-  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(*work_dir);
+  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
   NewAreaDescription resolved = ResolveDescription("LISTED", *lists, sqafix.get(), progress);
   EXPECT_EQ(resolved.Description, "SqaFix listed");
   EXPECT_FALSE(resolved.SqaFixComment) << "the comment needs an echo list's description too";

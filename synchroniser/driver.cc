@@ -1,11 +1,11 @@
 #include "synchroniser/driver.h"
 
-#include <cerrno>
 #include <new>
 
 #include "common/stop.h"
 #include "common/text.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "synchroniser/command_line.h"
@@ -46,19 +46,20 @@ void RefuseForLackOfMemory(Screen& screen, size_t largest) {
   screen.WriteLine("Needed                  : " + Decimal(kHeapBlocksSize));
 }
 
-// TEMP, else TMPDIR, else /tmp; always ending in '/'.
+// TEMP, else the host's other variables for it, else its own place for
+// temporary files; always ending in a separator.
 std::string ChooseWorkDir(Platform& platform) {
+  const PathStyle& paths = platform.paths;
   std::string dir;
-  for (const char* name : {"TEMP", "TMPDIR"}) {
+  for (const std::string& name : paths.temp_variables) {
     std::optional<std::string> value = platform.environment(name);
     if (value && !value->empty()) {
       dir = *value;
       break;
     }
   }
-  if (dir.empty()) dir = "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  if (dir.empty()) dir = paths.temp_fallback;
+  return AsDirectory(paths, dir);
 }
 
 bool SquishWorkFileInUse(const RunState& state) { return state.Mode->Inputs().ReadsTosserConfig; }
@@ -89,22 +90,26 @@ void MakeWorkDirectory(SyncRun& run) {
   if (!run.WorkDir) ReportFileErrorAndStop(run.Host.screen, failure.dos_code, run.State.WorkDir);
 }
 
+WorkFiles WorkFilesOf(SyncRun& run) { return WorkFiles{*run.WorkDir, run.Host.paths}; }
+
 void WriteWorkFiles(SyncRun& run) {
   const RunState& state = run.State;
-  if (SquishWorkFileInUse(state)) run.Files.Tosser->WriteWorkFile(*run.WorkDir, run.Escape);
+  WorkFiles work = WorkFilesOf(run);
+  if (SquishWorkFileInUse(state)) run.Files.Tosser->WriteWorkFile(work, run.Escape);
   if (SqaFixWorkFileInUse(state))
-    WriteSqaFixWorkFile(run.Host.files, state.SqaFixCfgPath, *run.WorkDir, run.Escape);
-  if (SquishWorkFileInUse(state)) run.Files.Tosser->OpenWorkFile(*run.WorkDir);
+    WriteSqaFixWorkFile(run.Host.files, state.SqaFixCfgPath, work, run.Escape);
+  if (SquishWorkFileInUse(state)) run.Files.Tosser->OpenWorkFile(work);
 }
 
 void ExecuteMode(SyncRun& run) {
   Screen& screen = run.Host.screen;
   const RunState& state = run.State;
+  WorkFiles work = WorkFilesOf(run);
   RunLookups lookups = MakeLookups(
       run.LookupKind,
       LookupSources{run.Files.ControlFile, run.Host.files, state.EchoListPaths,
-                    SqaFixWorkFileInUse(state) ? run.WorkDir.get() : nullptr,
-                    run.Files.Tosser.get(), run.Escape});
+                    SqaFixWorkFileInUse(state) ? &work : nullptr, run.Files.Tosser.get(),
+                    run.Escape});
   ScreenProgress screen_progress(screen);
   NoProgress no_progress;
   Progress& progress = state.Mode->ShowsProgress() ? static_cast<Progress&>(screen_progress)
@@ -129,11 +134,12 @@ void RemoveWorkDir(SyncRun& run) {
 }
 
 void RemoveTemporaries(SyncRun& run) {
+  WorkFiles work = WorkFilesOf(run);
   if (SquishWorkFileInUse(run.State)) {
     run.Files.Tosser->CloseWorkFile();
-    WipeWorkFile(*run.WorkDir, kSquishWorkName);
+    WipeWorkFile(work, kSquishWorkName);
   }
-  if (SqaFixWorkFileInUse(run.State)) WipeWorkFile(*run.WorkDir, kSqaFixWorkName);
+  if (SqaFixWorkFileInUse(run.State)) WipeWorkFile(work, kSqaFixWorkName);
   RemoveWorkDir(run);
 }
 
@@ -155,7 +161,8 @@ void CheckOutputInPlace(SyncRun& run) {
   const std::string& path = run.State.OutputPath;
   std::optional<FileIdentity> now = run.Host.files.Identify(path);
   if (now == run.Files.OutputIdentity) return;
-  ThrowFatalIoError(now ? ESTALE : ENOENT, "closing", path);
+  ThrowFatalIoError(now ? run.Host.file_replaced_error : run.Host.file_gone_error, "closing",
+                    path);
 }
 
 void CloseFiles(SyncRun& run) {
@@ -239,13 +246,14 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
     return stop.exit_status;
   } catch (const FatalIoError& error) {
     RemoveTemporariesQuietly(run);
-    WriteFatalIoReport(platform.screen, error);
+    WriteFatalIoReport(platform, error);
     return error.error;
   } catch (const std::bad_alloc&) {
     // Reported like a failed operation, so that the log still shows why.
     RemoveTemporariesQuietly(run);
-    WriteFatalIoReport(platform.screen, FatalIoError{ENOMEM, "allocating", "memory"});
-    return ENOMEM;
+    int error = platform.out_of_memory_error;
+    WriteFatalIoReport(platform, FatalIoError{error, "allocating", "memory"});
+    return error;
   }
   return 0;
 }

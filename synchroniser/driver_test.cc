@@ -1,9 +1,12 @@
 #include "synchroniser/driver.h"
 
 #include <cerrno>
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "synchroniser/fake_board.h"
 
 namespace tarnvel {
@@ -175,24 +178,71 @@ TEST_F(DriverTest, AMissingWorkDirectoryIsReportedWithATrailingSlash) {
   EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "");
 }
 
-TEST_F(DriverTest, TheWorkDirectoryFallsBackToTmpdirThenTmp) {
-  const std::vector<std::pair<std::map<std::string, std::string>, std::string>> cases = {
-      {{{"TEMP", "/work"}}, "/work/"},
-      {{{"TEMP", "/work/"}}, "/work/"},
-      {{{"TEMP", ""}, {"TMPDIR", "/tmpdir"}}, "/tmpdir/"},
-      {{{"TMPDIR", "/tmpdir"}}, "/tmpdir/"},
-      {{}, "/tmp/"},
+TEST_F(DriverTest, TheWorkDirectoryComesFromTheHostsVariablesOrItsFallback) {
+  const PathStyle posix = PosixPathStyle();
+  const PathStyle windows = WindowsPathStyle("C:\\WINDOWS\\TEMP\\");
+  const struct {
+    const PathStyle& paths;
+    std::map<std::string, std::string> environment;
+    std::string dir;
+  } cases[] = {
+      {posix, {{"TEMP", "/work"}}, "/work/"},
+      {posix, {{"TEMP", "/work/"}}, "/work/"},
+      {posix, {{"TEMP", ""}, {"TMPDIR", "/tmpdir"}}, "/tmpdir/"},
+      {posix, {{"TMPDIR", "/tmpdir"}, {"TMP", "/tmp2"}}, "/tmpdir/"},
+      {posix, {}, "/tmp/"},
+      {windows, {{"TEMP", "C:\\NOSUCH"}}, "C:\\NOSUCH\\"},
+      {windows, {{"TEMP", "C:/WORK/"}}, "C:/WORK/"},
+      {windows, {{"TEMP", ""}, {"TMP", "D:\\TMP"}}, "D:\\TMP\\"},
+      {windows, {{"TMPDIR", "/tmpdir"}}, "C:\\WINDOWS\\TEMP\\"},
+      {windows, {}, "C:\\WINDOWS\\TEMP\\"},
   };
-  for (const auto& [environment, dir] : cases) {
-    FakeBoard fresh;
+  for (const auto& c : cases) {
+    FakeBoard fresh(25, nullptr, c.paths);
     fresh.files.AddFile("SQUISH.CFG", "");
     fresh.files.AddFile("MSGAREA.CTL", "");
-    fresh.environment = environment;
+    fresh.environment = c.environment;
     fresh.files.FailAt(MemoryFileSystem::Operation::kMakeDir, 1, EACCES);
     EXPECT_EQ(fresh.Run({"-MMSGAREA.CTL", "-TSQUISH.CFG"}), 0);
-    EXPECT_EQ(fresh.screen.RowText(11), "Error accessing : " + dir);
+    EXPECT_EQ(fresh.screen.RowText(11), "Error accessing : " + c.dir);
     EXPECT_EQ(fresh.screen.RowText(13), "Reason : Access denied");
   }
+}
+
+TEST(DriverWindowsPathsTest, DrivesAndBackslashesFromTheControlFileToTheWorkFiles) {
+  // Records every name opened for reading, the work files' among them.
+  class Recording : public MemoryFileSystem {
+   public:
+    using MemoryFileSystem::MemoryFileSystem;
+    std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
+                                               FileFailure* failure) override {
+      opened.insert(path);
+      return MemoryFileSystem::OpenForReading(path, failure);
+    }
+    std::set<std::string> opened;
+  };
+  FakeBoard board(25, nullptr, WindowsPathStyle("C:\\TEMP"));
+  Recording files(board.platform.paths);
+  files.AddDirectory("C:\\MAX");
+  files.AddFile("C:\\MAX\\MSGAREA.CTL", "");
+  files.AddFile("C:\\MAX\\SQUISH.CFG", "EchoArea FIDO.SYSOP C:\\MSG\\SYSOP -$\r\n");
+  files.AddFile("C:\\MAX\\SQAFIX.CFG", "");
+  Platform windows{board.screen,  board.keyboard,           board.sound,
+                   board.sound,   files,                    board.cleanup,
+                   board.platform.environment, board.platform.largest_block,
+                   board.platform.paths};
+  EXPECT_EQ(RunTarnvel(windows, {"-MC:\\MAX\\MSGAREA.CTL", "-TC:\\MAX\\SQUISH.CFG",
+                                 "-RC:\\MAX\\SQAFIX.CFG"}),
+            0);
+  std::string snapshot = board.Snapshot();
+  EXPECT_NE(snapshot.find("\nOutput file          : C:\\MAX\\MSGAREA.TRV\n"), std::string::npos)
+      << snapshot;
+  EXPECT_NE(snapshot.find("\nTarnvel added 1 area to C:\\MAX\\MSGAREA.TRV\n"), std::string::npos);
+  EXPECT_NE(files.Contents("C:\\MAX\\MSGAREA.TRV").find("Path             C:\\MSG\\SYSOP\r\n"),
+            std::string::npos);
+  EXPECT_EQ(files.opened.count("C:\\TEMP\\tarnvel.1\\SqshTmp\xFE.\xFE\xFE\xFE"), 1u);
+  EXPECT_EQ(files.opened.count("C:\\TEMP\\tarnvel.1\\Sqaftmp\xFE.\xFE\xFE\xFE"), 1u);
+  EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "C:\\MAX", "C:\\TEMP"}));
 }
 
 TEST_F(DriverTest, TooLittleMemoryIsRefusedBeforeAnything) {

@@ -10,6 +10,7 @@
 namespace tarnvel {
 
 struct FakeBoard : FakePlatform {
+  using FakePlatform::FakePlatform;
   int Run(const std::vector<std::string>& arguments) {
     return RunTarnvel(platform, arguments);
   }

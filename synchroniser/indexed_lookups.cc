@@ -144,7 +144,7 @@ class IndexedEchoLists final : public EchoListLookup {
 // token of the last line that a search by letter looks at.
 class IndexedSqaFix final : public SqaFixLookup {
  public:
-  explicit IndexedSqaFix(WorkDirectory& work_dir) : work_dir_(work_dir) {}
+  explicit IndexedSqaFix(const WorkFiles& work) : work_(work) {}
 
   std::optional<std::string_view> Find(std::string_view tag, Progress& progress) override {
     if (!indexed_) Index();
@@ -161,7 +161,7 @@ class IndexedSqaFix final : public SqaFixLookup {
  private:
   void Index() {
     indexed_ = true;
-    TextReader work = OpenWorkFile(work_dir_, kSqaFixWorkName);
+    TextReader work = OpenWorkFile(work_, kSqaFixWorkName);
     std::string token;
     while (!work.AtEnd()) {
       std::string_view line = work.ReadLineView(line_, kMaxLineLength);
@@ -178,7 +178,7 @@ class IndexedSqaFix final : public SqaFixLookup {
     work.Close();
   }
 
-  WorkDirectory& work_dir_;
+  WorkFiles work_;
   bool indexed_ = false;
   StringArena arena_;
   std::string line_;

@@ -20,9 +20,10 @@
 
 class FileSystem;
 class TextReader;
-class WorkDirectory;
 
 namespace tarnvel {
+
+struct WorkFiles;
 
 class EscapeWatch;
 class Progress;
@@ -80,7 +81,7 @@ class LookupMaker {
   virtual std::unique_ptr<EchoListLookup> EchoLists(FileSystem& files,
                                                     const std::vector<std::string>& paths) const = 0;
   // Over the SqaFix work file in the run's work directory.
-  virtual std::unique_ptr<SqaFixLookup> SqaFix(WorkDirectory& work_dir) const = 0;
+  virtual std::unique_ptr<SqaFixLookup> SqaFix(const WorkFiles& work) const = 0;
   virtual std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser,
                                                EscapeWatch& escape) const = 0;
 };
@@ -99,8 +100,8 @@ class LookupsOfClasses final : public LookupMaker {
                                             const std::vector<std::string>& paths) const override {
     return std::make_unique<EchoListsT>(files, paths);
   }
-  std::unique_ptr<SqaFixLookup> SqaFix(WorkDirectory& work_dir) const override {
-    return std::make_unique<SqaFixT>(work_dir);
+  std::unique_ptr<SqaFixLookup> SqaFix(const WorkFiles& work) const override {
+    return std::make_unique<SqaFixT>(work);
   }
   std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser, EscapeWatch& escape) const override {
     return std::make_unique<TosserT>(tosser, escape);
@@ -121,7 +122,7 @@ struct LookupSources {
   TextReader& ControlFile;
   FileSystem& Files;
   const std::vector<std::string>& EchoListPaths;
-  WorkDirectory* SqaFixWorkDir;  // null without a SqaFix work file
+  const WorkFiles* SqaFixWorkFiles;  // null without a SqaFix work file
   TosserConfig* Tosser;          // null unless the mode reads SQUISH.CFG
   EscapeWatch& Escape;
 };

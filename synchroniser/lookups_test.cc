@@ -151,8 +151,8 @@ class SqaFixLookupTest : public LookupsTest {
  protected:
   SqaFixLookup& SqaFix(const std::string& work_lines) {
     work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
-    board.files.AddFile(WorkFilePath(*work_dir, kSqaFixWorkName), work_lines);
-    lookup = maker.SqaFix(*work_dir);
+    board.files.AddFile(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSqaFixWorkName), work_lines);
+    lookup = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
     return *lookup;
   }
   std::unique_ptr<WorkDirectory> work_dir;
@@ -193,8 +193,8 @@ TEST_P(LookupsTest, ATagMayBeginWithNul) {
   std::vector<std::string> paths = {"list"};
   std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, paths);
   std::unique_ptr<WorkDirectory> work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
-  board.files.AddFile(WorkFilePath(*work_dir, kSqaFixWorkName), "\t" + tag + " /n \"From SqaFix\"\r\n");
-  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(*work_dir);
+  board.files.AddFile(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSqaFixWorkName), "\t" + tag + " /n \"From SqaFix\"\r\n");
+  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
   EXPECT_EQ(lists->Find(tag, progress).Description, "From the list");
   EXPECT_EQ(sqafix->Find(tag, progress), "From SqaFix");
   const std::string other = std::string(1, '\0') + "OTHER";
@@ -208,8 +208,8 @@ class TosserLookupTest : public LookupsTest {
     board.files.AddFile("SQUISH.CFG", config_text);
     work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
     config = SquishConfig::Read(board.files, board.screen, "SQUISH.CFG");
-    config->WriteWorkFile(*work_dir, escape);
-    config->OpenWorkFile(*work_dir);
+    config->WriteWorkFile(WorkFiles{*work_dir, board.platform.paths}, escape);
+    config->OpenWorkFile(WorkFiles{*work_dir, board.platform.paths});
     lookup = maker.Tosser(*config, escape);
     return *lookup;
   }

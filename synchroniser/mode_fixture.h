@@ -31,8 +31,7 @@ struct ModeFixture : FakePlatform {
   // A tall screen by default, so that the echo of a small case does not
   // scroll.
   explicit ModeFixture(int rows = 60) : FakePlatform(rows) {
-    work_dir = files.MakeWorkDirectory("/tmp/", "work.", nullptr);
-    files.AddFile(WorkFilePath(*work_dir, kSquishWorkName), "");
+    files.AddFile(WorkFilePath(work, kSquishWorkName), "");
     files.AddFile("/SQUISH.CFG", "");
   }
 
@@ -40,10 +39,10 @@ struct ModeFixture : FakePlatform {
   void ControlText(const std::string& bytes) { files.AddFile(kControlPath, bytes); }
   // Lines of the Squish work file: the EchoArea lines less their keyword.
   void SquishEntries(const Lines& lines) {
-    files.AddFile(WorkFilePath(*work_dir, kSquishWorkName), DosLines(lines));
+    files.AddFile(WorkFilePath(work, kSquishWorkName), DosLines(lines));
   }
   void SqaFixEntries(const Lines& lines) {
-    files.AddFile(WorkFilePath(*work_dir, kSqaFixWorkName), DosLines(lines));
+    files.AddFile(WorkFilePath(work, kSqaFixWorkName), DosLines(lines));
     state.SqaFixCfgPath = "/SQAFIX.CFG";
   }
   void EchoList(const Lines& lines) {
@@ -73,12 +72,12 @@ struct ModeFixture : FakePlatform {
     if (inputs.ReadsTosserConfig) {
       // The work file as the test wrote it.
       tosser = SquishConfig::Read(files, screen, "/SQUISH.CFG");
-      tosser->OpenWorkFile(*work_dir);
+      tosser->OpenWorkFile(work);
     }
     bool sqafix = state.HaveSqaFix() && inputs.ReadsDescriptions;
     lookups = MakeLookups(IndexedLookups(),
                           LookupSources{control_file, files, state.EchoListPaths,
-                                        sqafix ? work_dir.get() : nullptr, tosser.get(), escape});
+                                        sqafix ? &work : nullptr, tosser.get(), escape});
   }
   void Execute(RunMode& mode) {
     Progress& progress = mode.ShowsProgress() ? static_cast<Progress&>(screen_progress)
@@ -107,7 +106,8 @@ struct ModeFixture : FakePlatform {
   EscapeWatch escape{keyboard};
   ScreenProgress screen_progress{screen};
   NoProgress no_progress;
-  std::unique_ptr<WorkDirectory> work_dir;
+  std::unique_ptr<WorkDirectory> work_dir = files.MakeWorkDirectory("/tmp/", "work.", nullptr);
+  WorkFiles work{*work_dir, platform.paths};
   std::unique_ptr<SquishConfig> tosser;
   TextReader control_file;
   TextWriter output_file;

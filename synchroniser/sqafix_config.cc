@@ -9,9 +9,9 @@
 
 namespace tarnvel {
 
-void WriteSqaFixWorkFile(FileSystem& files, const std::string& path, WorkDirectory& work_dir,
+void WriteSqaFixWorkFile(FileSystem& files, const std::string& path, const WorkFiles& work,
                          EscapeWatch& escape) {
-  TextWriter work = CreateWorkFile(work_dir, kSqaFixWorkName);
+  TextWriter work_file = CreateWorkFile(work, kSqaFixWorkName);
   if (!escape.Aborted()) {
     TextReader source = OpenHeldTextFile(files, path);
     std::string scratch;
@@ -19,11 +19,11 @@ void WriteSqaFixWorkFile(FileSystem& files, const std::string& path, WorkDirecto
       std::string_view line = source.ReadLineView(scratch, kMaxLineLength);
       std::string_view rest;
       if (line.empty() || !ExtractEchoAreaLine(line, &rest)) continue;
-      if (!WriteWorkLine(work, rest, escape)) break;
+      if (!WriteWorkLine(work_file, rest, escape)) break;
     }
     source.Close();
   }
-  work.Close();
+  work_file.Close();
 }
 
 SqaFixLineView SplitSqaFixLineView(std::string_view line) {

@@ -8,16 +8,17 @@
 #include <string_view>
 
 class FileSystem;
-class WorkDirectory;
 
 namespace tarnvel {
+
+struct WorkFiles;
 
 class EscapeWatch;
 
 // Copies the EchoArea lines of SQAFIX.CFG into the SqaFix work file; ESC
 // may stop it before any line (and before any is read, when the run is
 // already aborted).
-void WriteSqaFixWorkFile(FileSystem& files, const std::string& path, WorkDirectory& work_dir,
+void WriteSqaFixWorkFile(FileSystem& files, const std::string& path, const WorkFiles& work,
                          EscapeWatch& escape);
 
 // A SqaFix work-file line: its first token (empty when the line has no

@@ -37,8 +37,9 @@ class SqaFixWorkFileTest : public testing::Test {
   std::string Write(const std::string& config) {
     board.files.AddFile("SQAFIX.CFG", config);
     std::unique_ptr<WorkDirectory> work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
-    WriteSqaFixWorkFile(board.files, "SQAFIX.CFG", *work_dir, escape);
-    return board.files.Contents(WorkFilePath(*work_dir, kSqaFixWorkName));
+    WorkFiles work{*work_dir, board.platform.paths};
+    WriteSqaFixWorkFile(board.files, "SQAFIX.CFG", work, escape);
+    return board.files.Contents(WorkFilePath(work, kSqaFixWorkName));
   }
   FakeBoard board;
   EscapeWatch escape{board.keyboard};
@@ -61,8 +62,9 @@ TEST_F(SqaFixWorkFileTest, EscapeStopsTheCopyAndAnAbortedRunReadsNothing) {
   stopped.Poll();
   aborted.files.AddFile("SQAFIX.CFG", "EchoArea A /a\r\n");
   std::unique_ptr<WorkDirectory> work_dir = aborted.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
-  WriteSqaFixWorkFile(aborted.files, "SQAFIX.CFG", *work_dir, stopped);
-  EXPECT_EQ(aborted.files.Contents(WorkFilePath(*work_dir, kSqaFixWorkName)), "");
+  WorkFiles work{*work_dir, aborted.platform.paths};
+  WriteSqaFixWorkFile(aborted.files, "SQAFIX.CFG", work, stopped);
+  EXPECT_EQ(aborted.files.Contents(WorkFilePath(work, kSqaFixWorkName)), "");
   EXPECT_EQ(aborted.files.Count(MemoryFileSystem::Operation::kOpen), 0) << "SQAFIX.CFG unread";
 }
 

@@ -221,20 +221,20 @@ std::unique_ptr<SquishConfig> SquishConfig::Read(FileSystem& files, Screen& scre
   return config;
 }
 
-void SquishConfig::WriteWorkFile(WorkDirectory& work_dir, EscapeWatch& escape) {
-  TextWriter work = CreateWorkFile(work_dir, kSquishWorkName);
+void SquishConfig::WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) {
+  TextWriter work_file = CreateWorkFile(work, kSquishWorkName);
   std::string_view lines = work_lines_;
   while (!escape.Aborted() && !lines.empty()) {
     size_t end = lines.find('\n');
-    if (!WriteWorkLine(work, lines.substr(0, end), escape)) break;
+    if (!WriteWorkLine(work_file, lines.substr(0, end), escape)) break;
     lines.remove_prefix(end + 1);
   }
   std::string().swap(work_lines_);  // the modes may need the memory
-  work.Close();
+  work_file.Close();
 }
 
-void SquishConfig::OpenWorkFile(WorkDirectory& work_dir) {
-  work_file_ = tarnvel::OpenWorkFile(work_dir, kSquishWorkName);
+void SquishConfig::OpenWorkFile(const WorkFiles& work) {
+  work_file_ = tarnvel::OpenWorkFile(work, kSquishWorkName);
 }
 
 SquishArea SquishConfig::NextArea() {

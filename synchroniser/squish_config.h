@@ -18,6 +18,8 @@ class Screen;
 
 namespace tarnvel {
 
+struct WorkFiles;
+
 // SQUISH.CFG and a chain of this many included files below it are read.
 inline constexpr size_t kMaxIncludeDepth = 16;
 
@@ -61,8 +63,8 @@ class SquishConfig final : public TosserConfig {
                                             const std::string& path);
 
   const std::vector<std::string>& Files() const override { return files_; }
-  void WriteWorkFile(WorkDirectory& work_dir, EscapeWatch& escape) override;
-  void OpenWorkFile(WorkDirectory& work_dir) override;
+  void WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) override;
+  void OpenWorkFile(const WorkFiles& work) override;
   void CloseWorkFile() override { work_file_.Close(); }
   void Rewind() override { work_file_.Rewind(); }
   bool AtEnd() override { return work_file_.AtEnd(); }

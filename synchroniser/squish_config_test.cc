@@ -269,11 +269,11 @@ class SquishWorkFileTest : public testing::Test {
     board.files.AddFile("SQUISH.CFG", config_text);
     work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
     config = SquishConfig::Read(board.files, board.screen, "SQUISH.CFG");
-    config->WriteWorkFile(*work_dir, escape);
-    config->OpenWorkFile(*work_dir);
+    config->WriteWorkFile(WorkFiles{*work_dir, board.platform.paths}, escape);
+    config->OpenWorkFile(WorkFiles{*work_dir, board.platform.paths});
   }
   std::string WorkFile() const {
-    return board.files.Contents(WorkFilePath(*work_dir, kSquishWorkName));
+    return board.files.Contents(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSquishWorkName));
   }
   // The tags of the areas from the first on.
   std::vector<std::string> Tags() {

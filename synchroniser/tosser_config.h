@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-class WorkDirectory;
 
 namespace tarnvel {
+
+struct WorkFiles;
 
 class EscapeWatch;
 
@@ -33,9 +34,9 @@ class TosserConfig {
   virtual const std::vector<std::string>& Files() const = 0;
   // Writes the areas into the work file; ESC may stop the writing before
   // any area.
-  virtual void WriteWorkFile(WorkDirectory& work_dir, EscapeWatch& escape) = 0;
+  virtual void WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) = 0;
   // The work file opened for reading, at its first area; and closed.
-  virtual void OpenWorkFile(WorkDirectory& work_dir) = 0;
+  virtual void OpenWorkFile(const WorkFiles& work) = 0;
   virtual void CloseWorkFile() = 0;
   // Reading the areas: from the first again, and one by one. The area is
   // valid until the next call.

@@ -2,38 +2,39 @@
 
 #include "platform/fatal_io_error.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 
 namespace tarnvel {
 
-std::string WorkFilePath(const WorkDirectory& work_dir, const std::string& name) {
-  return work_dir.Path() + "/" + name;
+std::string WorkFilePath(const WorkFiles& work, const std::string& name) {
+  return JoinPath(work.Paths, work.Directory.Path(), name);
 }
 
-TextWriter CreateWorkFile(WorkDirectory& work_dir, const std::string& name) {
+TextWriter CreateWorkFile(const WorkFiles& work, const std::string& name) {
   // The work directory names the file for removal on an interrupt as it
   // makes it.
   FileFailure failure;
-  auto handle = work_dir.CreateFile(name, &failure);
-  if (!handle) ThrowFatalIoError(failure.error, "creating", WorkFilePath(work_dir, name));
-  return TextWriter(std::move(handle), WorkFilePath(work_dir, name), kTextBuffer);
+  auto handle = work.Directory.CreateFile(name, &failure);
+  if (!handle) ThrowFatalIoError(failure.error, "creating", WorkFilePath(work, name));
+  return TextWriter(std::move(handle), WorkFilePath(work, name), kTextBuffer);
 }
 
-TextReader OpenWorkFile(WorkDirectory& work_dir, const std::string& name) {
+TextReader OpenWorkFile(const WorkFiles& work, const std::string& name) {
   FileFailure failure;
-  auto handle = work_dir.OpenFile(name, &failure);
-  if (!handle) ThrowFatalIoError(failure.error, "opening", WorkFilePath(work_dir, name));
-  return TextReader(std::move(handle), WorkFilePath(work_dir, name));
+  auto handle = work.Directory.OpenFile(name, &failure);
+  if (!handle) ThrowFatalIoError(failure.error, "opening", WorkFilePath(work, name));
+  return TextReader(std::move(handle), WorkFilePath(work, name));
 }
 
-void WipeWorkFile(WorkDirectory& work_dir, const std::string& name) {
-  const std::string path = WorkFilePath(work_dir, name);
+void WipeWorkFile(const WorkFiles& work, const std::string& name) {
+  const std::string path = WorkFilePath(work, name);
   FileFailure failure;
-  auto handle = work_dir.RewriteFile(name, &failure);
+  auto handle = work.Directory.RewriteFile(name, &failure);
   if (!handle) ThrowFatalIoError(failure.error, "wiping", path);
   TextWriter writer(std::move(handle), path);
   writer.WriteLine("This file not fit for human consumption");
   writer.Close();
-  if (!work_dir.EraseFile(name, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
+  if (!work.Directory.EraseFile(name, &failure)) ThrowFatalIoError(failure.error, "erasing", path);
 }
 
 }  // namespace tarnvel

@@ -9,24 +9,31 @@
 #include "platform/text_file.h"
 #include "synchroniser/escape_watch.h"
 
+struct PathStyle;
 class WorkDirectory;
 
 namespace tarnvel {
+
+// The run's work directory, and the host's way of naming a file in it.
+struct WorkFiles {
+  WorkDirectory& Directory;
+  const PathStyle& Paths;
+};
 
 // The 0xFE bytes are part of the names on disk.
 inline const std::string kSquishWorkName = "SqshTmp\xFE.\xFE\xFE\xFE";
 inline const std::string kSqaFixWorkName = "Sqaftmp\xFE.\xFE\xFE\xFE";
 
 // A work file's path, for reports.
-std::string WorkFilePath(const WorkDirectory& work_dir, const std::string& name);
+std::string WorkFilePath(const WorkFiles& work, const std::string& name);
 
 // A new work file; failing to make it is a fatal error, as for every work
 // file operation below.
-TextWriter CreateWorkFile(WorkDirectory& work_dir, const std::string& name);
+TextWriter CreateWorkFile(const WorkFiles& work, const std::string& name);
 // A work file opened for reading, at its start.
-TextReader OpenWorkFile(WorkDirectory& work_dir, const std::string& name);
+TextReader OpenWorkFile(const WorkFiles& work, const std::string& name);
 // Overwrites the work file with a line of its own, then erases it.
-void WipeWorkFile(WorkDirectory& work_dir, const std::string& name);
+void WipeWorkFile(const WorkFiles& work, const std::string& name);
 
 // Every line written to a work file is a moment at which ESC may stop the
 // writing: false, and nothing written, once the run is aborted.

@@ -1,6 +1,8 @@
 // The manuals against the programs. TARNVEL.DOC and NACONV.DOC show their
 // examples as commands typed at a "board$ " prompt in a copy of the example
-// board, each followed by excerpts of files and of the screen:
+// board (at "C:\BOARD> " in their Windows sections, which the Windows
+// build runs instead), each followed by excerpts of files and of the
+// screen:
 //
 //   board$ tarnvel -Kill -MMSGAREA.CTL -TSQUISH.CFG
 //   --- MSGAREA.CTL before ----------------------------------------------
@@ -22,12 +24,11 @@
 // and no option that it does not.
 //
 // A command that does not run tarnvel or naconv itself (cp, diff, mv, a
-// job script) is run by /bin/sh in the board, with the programs first on
-// PATH and the examples' clock (ExampleBin); its "screen" is what it
-// writes to standard output. In such commands the installed examples,
-// /usr/share/doc/tarnvel/examples/, are the source tree's examples/.
-#include <dirent.h>
-
+// job script) is run by the host's shell in the board, with the programs
+// first on PATH (and on POSIX the examples' clock: ManualShell); its
+// "screen" is what it writes to standard output. In such commands the
+// installed examples, /usr/share/doc/tarnvel/examples/, are the source
+// tree's examples/.
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -40,7 +41,10 @@
 namespace {
 
 
-const std::string kPrompt = "  board$ ";
+// The prompts of both hosts' examples; those of the other host are read
+// only to be passed over, with their excerpts.
+const std::string kPrompt = std::string("  ") + kManualPrompt;
+const std::string kPrompts[] = {"  board$ ", "  C:\\BOARD> "};
 const std::string kBoard = std::string(SOURCE_DIR) + "/examples/board";
 
 std::string ReadSource(const std::string& relative) {
@@ -106,12 +110,17 @@ struct Example {
 
 std::vector<Example> ParseExamples(const Lines& doc) {
   std::vector<Example> examples;
+  std::vector<bool> of_this_host;
   Excerpt* open = nullptr;
   for (size_t i = 0; i < doc.size(); ++i) {
     const std::string& line = doc[i];
     std::string label;
-    if (StartsWith(line, kPrompt)) {
-      examples.push_back({line.substr(kPrompt.size()), i + 1, 0, {}});
+    const std::string* prompt = nullptr;
+    for (const std::string& p : kPrompts)
+      if (StartsWith(line, p)) prompt = &p;
+    if (prompt != nullptr) {
+      examples.push_back({line.substr(prompt->size()), i + 1, 0, {}});
+      of_this_host.push_back(*prompt == kPrompt);
       open = nullptr;
     } else if (!examples.empty() && IsOpeningFence(line, &label)) {
       examples.back().excerpts.push_back({label, i + 1, {}});
@@ -125,7 +134,10 @@ std::vector<Example> ParseExamples(const Lines& doc) {
     }
   }
   EXPECT_EQ(open, nullptr) << "an excerpt is not closed";
-  return examples;
+  std::vector<Example> ours;
+  for (size_t i = 0; i < examples.size(); ++i)
+    if (of_this_host[i]) ours.push_back(std::move(examples[i]));
+  return ours;
 }
 
 // The excerpt's lines in `text`, one run after another; "[...]" skips any
@@ -233,25 +245,13 @@ Command ParseCommand(std::string text) {
   return command;
 }
 
-std::vector<std::string> ListDirectory(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
-}
-
 // Runs the examples of a manual in order on a copy of the example board
 // and compares the excerpts; `commands` gets the commands run.
 void CheckExamples(const std::string& document, Lines* commands) {
   Lines doc = SplitLines(ReadSource(document));
   std::vector<Example> examples = ParseExamples(doc);
   ScratchDir board, temp;
-  ExampleBin bin;
+  ManualShell shell;
   for (const std::string& name : ListDirectory(kBoard))
     board.Write(name, ReadSource("examples/board/" + name));
   for (const Example& example : examples) {
@@ -279,8 +279,7 @@ void CheckExamples(const std::string& document, Lines* commands) {
       result = RunProgram(command.program == "tarnvel" ? TarnvelBinary() : NaconvBinary(),
                           command.arguments, options);
     } else {
-      options.environment["PATH"] = bin.path() + ":/usr/bin:/bin";
-      result = RunProgram("/bin/sh", {"-c", WithSourceExamples(example.command)}, options);
+      result = shell.Run(WithSourceExamples(example.command), options);
     }
     EXPECT_EQ(result.status, example.exit_status) << result.output;
     EXPECT_EQ(result.errors, "");
@@ -448,6 +447,7 @@ TEST(DocumentsTest, TheManualsAreDosTextOf79Columns) {
   ExpectDosText("doc/NACONV.DOC");
   // cmd.exe misreads the labels of a batch file whose lines end in LF.
   ExpectDosText("examples/nightly-kill.bat");
+  ExpectDosText("doc/README.TXT");  // the Windows zip's
 }
 
 TEST(DocumentsTest, TarnvelDocExamplesAreWhatTheProgramsDo) {

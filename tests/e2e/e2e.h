@@ -1,14 +1,15 @@
 // Running the real programs on files in a scratch directory, and checking
-// that no input was harmed and no temporary file was left behind.
+// that no input was harmed and no temporary file was left behind. What
+// this needs of the host (starting a program, files, directories) has an
+// implementation for POSIX and one for Windows; the rest is shared.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include "synchroniser/work_files.h"
 
@@ -19,8 +20,16 @@ using tarnvel::kSquishWorkName;
 std::string TarnvelBinary();
 std::string NaconvBinary();
 
+// The host's separator in paths: ScratchDir joins with it, and the
+// programs end their work directory with it.
+extern const char* const kPathSeparator;
+// The prompt before the commands of the manuals' examples for this host:
+// "board$ " on POSIX, "C:\BOARD> " in the Windows section.
+extern const char* const kManualPrompt;
+
 struct ProgramResult {
-  int status = -1;       // exit status, or -1 when killed by a signal
+  int status = -1;       // exit status (Windows: the process's exit code),
+                         // or -1 when killed by a signal
   int signal = 0;        // the signal that ended it, if any
   std::string output;    // standard output
   std::string errors;    // standard error
@@ -32,8 +41,15 @@ struct ProgramOptions {
   std::map<std::string, std::string> environment;  // the whole environment
   std::string input;                         // standard input's bytes
   int timeout_seconds = 60;
-  int user = -1;  // run under this user and group id (when started as root)
+  int user = -1;  // POSIX: run under this user and group id (when started as root)
+  // Asked while the program runs; once it says so, the program is
+  // interrupted as from its terminal or console: SIGINT on POSIX, the
+  // console's Ctrl-C on Windows.
+  std::function<bool()> interrupt_when;
 };
+
+// Whether a program ended as an interrupted program does on this host.
+bool EndedByInterrupt(const ProgramResult& result);
 
 ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
                          const ProgramOptions& options);
@@ -47,7 +63,7 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return path_ + kPathSeparator + name; }
 
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
@@ -60,7 +76,30 @@ class ScratchDir {
   std::string path_;
 };
 
-// Every file in a directory tree: its bytes and what stat says of it.
+// What a run could change of a file.
+struct FileRecord {
+  std::string digest;     // of its bytes; empty for anything but a regular file
+  uint64_t kind = 0;      // POSIX: type and permission bits; Windows: attributes
+  uint64_t identity = 0;  // POSIX: inode; Windows: file index
+  uint64_t size = 0;
+  int64_t modified = 0;   // last write, in the host's finest unit
+};
+
+// Every file in a directory tree, by its path relative to the directory
+// ('/' between the names); links are recorded, not followed.
+void RecordTree(const std::string& root, const std::string& relative,
+                std::map<std::string, FileRecord>* records);
+inline std::map<std::string, FileRecord> RecordTree(const std::string& directory) {
+  std::map<std::string, FileRecord> records;
+  RecordTree(directory, "", &records);
+  return records;
+}
+
+// A digest of a file's bytes (inputs of 100 MB are recorded without being
+// held).
+std::string DigestOfFile(const std::string& path);
+
+// Every file in a directory tree: its bytes and what the system says of it.
 class InputGuard {
  public:
   explicit InputGuard(const std::string& directory);
@@ -69,12 +108,8 @@ class InputGuard {
   void ExpectUnchanged(const std::vector<std::string>& except = {}) const;
 
  private:
-  struct Record {
-    std::string bytes;  // a digest of them
-    struct stat info;
-  };
   std::string directory_;
-  std::map<std::string, Record> files_;
+  std::map<std::string, FileRecord> files_;
 };
 
 // A board to run the synchroniser on: its files in `board`, its TEMP in
@@ -93,81 +128,29 @@ class BoardRun {
                         const std::string& output = "MSGAREA.TRV", const std::string& keys = "");
 };
 
-// A FIFO stands in for SQAFIX.CFG, so that the run waits inside the
-// extraction of its work files for as long as the test likes (SQUISH.CFG is
-// read whole on the command line, before the output exists). The test holds
-// it open for reading and writing both: the run's opens never wait, and no
-// write of the test's meets a FIFO without a reader.
-class PacedInput {
+// Runs the commands of the manuals' examples that are not the programs
+// themselves, as a reader's shell would, in the options' directory and
+// environment: /bin/sh with the programs and the examples' clock first on
+// PATH (POSIX), cmd.exe with the programs' directory first on PATH
+// (Windows).
+class ManualShell {
  public:
-  explicit PacedInput(const std::string& path);
-  void Send(const std::string& lines);
-  // Waits until the run has read all that was sent (so it holds the FIFO
-  // open); false if it never does.
-  bool WaitUntilRead();
-  void End();
-  ~PacedInput() { End(); }
+  ManualShell();
+  ~ManualShell();
+  ManualShell(const ManualShell&) = delete;
+  ManualShell& operator=(const ManualShell&) = delete;
+  ProgramResult Run(const std::string& command, ProgramOptions options);
 
  private:
-  int fd_ = -1;
-};
-
-// Waits until a run has made its work directory and its SqaFix work file,
-// the one that it makes from the paced input, in `temp`; the directory's
-// name when it has.
-std::string WaitForWorkFile(const ScratchDir& temp);
-
-struct Started {
-  pid_t pid = -1;
-  int terminal = -1;  // the terminal's controlling side, if it runs on one
-  int terminal_slave = -1;
-  // What it showed: the terminal's bytes, or off a terminal its log.
-  std::string screen;
-  std::shared_ptr<ScratchDir> io;  // off a terminal: where its log goes
-};
-
-// A terminal for a run: its controlling side kept in `started`, and its
-// other side too, in the mode a shell leaves it in. Returns the other
-// side's name, for the run to open.
-std::string OpenTerminal(Started& started);
-
-// What execve needs to start tarnvel with these arguments in the board's
-// environment (and TERM set): built once, valid while it lives.
-class TarnvelExec {
- public:
-  TarnvelExec(const BoardRun& run, const std::vector<std::string>& arguments);
-  char** argv() { return argv_.data(); }
-  char** env() { return env_.data(); }
-
- private:
-  std::vector<std::string> arg_strings_, env_strings_;
-  std::vector<char*> argv_, env_;
-};
-
-// Starts tarnvel in the board directory, on a terminal of its own when asked.
-Started Start(const BoardRun& run, const std::vector<std::string>& arguments, bool on_terminal);
-// Reads what the run shows, until it ends; returns its wait status.
-int WaitForEnd(Started& started);
-// Takes in what the run has shown so far on its terminal.
-void ReadScreen(Started& started);
-void ExpectSaneTerminal(const Started& started);
-void CloseTerminal(Started& started);
-
-// A directory to put first in PATH for the shell commands of the manuals
-// and the example jobs: tarnvel and naconv (links to the programs built),
-// and a `date` that keeps the examples' clock: 04:30 UTC on 22 December
-// 2026 at its first call, one day later at every further call.
-class ExampleBin {
- public:
-  ExampleBin();
-  const std::string& path() const { return dir_.path(); }
-
- private:
-  ScratchDir dir_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 // The bytes of a file (empty when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
+
+// The names of the entries of a directory.
+std::vector<std::string> ListDirectory(const std::string& path);
 
 // CR LF line ends for a text written with "\n".
 std::string Dos(const std::string& text);

@@ -1,12 +1,10 @@
 // The real tarnvel binary on a board whose echo areas live where the tosser
 // finds them: in SQUISH.CFG, in files it includes (one of them nested), and
 // in an AREAS.BBS file, with their flags in the orders the tosser allows.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/split_config_board.h"
 
 namespace {
 
@@ -30,53 +28,7 @@ std::string NewBlock(const std::string& name, const std::string& tag, const std:
 
 const std::string kNoAddress = ".  .";
 
-// The blocks of the control file, as the modes leave or change them.
-const std::string kSysops = "MsgArea SYSOPS\n   Path /msg/sysops\n   Tag sysops\nEnd MsgArea\n";
-std::string Order(const std::string& path) {
-  return "MsgArea ORDER\n   Path " + path + "\n   Tag ORDER\nEnd MsgArea\n";
-}
-const std::string kChess = "MsgArea CHESS\n   Tag CHESS\nEnd MsgArea\n";
-const std::string kChessWithPath =
-    "MsgArea CHESS\n"
-    "   Tag CHESS\n"
-    "\n"
-    "Path     /msg/chess\n"
-    "\n"
-    ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
-    ";added the path from SQUISH. Please check!\n"
-    "\n"
-    "End MsgArea\n";
-const std::string kGone = "MsgArea GONE\n   Path /msg/gone\n   Tag GONE\nEnd MsgArea\n";
-
-class SplitConfigBoard : public testing::Test {
- protected:
-  void SetUp() override {
-    run.board.MakeDirectory("etc");
-    run.board.Write("SQUISH.CFG",
-                    Dos("; The echo areas live in other files\n"
-                        "Address 2:250/17\n"
-                        "NetArea NETMAIL /msg/netmail -$\n"
-                        "EchoArea SYSOPS /msg/sysops -p2:250/17.1 -$ 2:250/0\n"
-                        "Include etc/echoes.cfg\n"
-                        "AreasBBS etc/AREAS.BBS\n"));
-    run.board.Write("etc/echoes.cfg",
-                    Dos("; Included: paths are relative to the current directory\n"
-                        "EchoArea IMEX.R82 /msg/ImexR82 -p89:487/106 89:487/0\n"
-                        "EchoArea ORDER /msg/order -p1:234/567 -$ 1:123/456\n"
-                        "   include\tetc/nested.cfg\n"));
-    run.board.Write("etc/nested.cfg", Dos("EchoArea DEEP /msg/deep 2:250/0 -$m100\n"));
-    run.board.Write("etc/AREAS.BBS",
-                    Dos("; ConfMail style\n"
-                        "2:250/17 The example board ! Sysop\n"
-                        "$/msg/chess CHESS 2:250/0\n"
-                        "\n"
-                        "#/msg/relay RELAY 2:250/0 2:250/3\n"
-                        "/msg/pascal PASCAL 2:250/0\n"));
-    run.board.Write("MSGAREA.CTL", Dos(kSysops + Order("/msg/old-order") + kChess + kGone));
-  }
-
-  BoardRun run;
-};
+using namespace split_config_board;
 
 TEST_F(SplitConfigBoard, AddModeAddsTheAreasOfEveryFileInTheTossersOrder) {
   ProgramResult result = run.Tarnvel({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
@@ -164,18 +116,6 @@ TEST_F(SplitConfigBoard, AFileThatCannotBeReadStopsTheRunBeforeTheOutputIsMade) 
     }
   }
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), "an older output\r\n");
-}
-
-TEST_F(SplitConfigBoard, NoIncludedOrAreasBbsFileIsEverTheOutput) {
-  symlink("etc/AREAS.BBS", (run.board / "areas-link").c_str());
-  link((run.board / "etc/nested.cfg").c_str(), (run.board / "nested-hard-link").c_str());
-  for (const char* output : {"-Oetc/echoes.cfg", "-Oetc/nested.cfg", "-O./etc/AREAS.BBS",
-                             "-Oareas-link", "-Onested-hard-link"}) {
-    ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG", output}, "");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(Contains(result.output, "Cannot have the same input and output file!!!"))
-        << output << "\n" << result.output;
-  }
 }
 
 }  // namespace

@@ -71,12 +71,12 @@ class ReferenceEchoLists final : public EchoListLookup {
 
 class ReferenceSqaFix final : public SqaFixLookup {
  public:
-  explicit ReferenceSqaFix(WorkDirectory& work_dir) : work_dir_(work_dir) {}
+  explicit ReferenceSqaFix(const WorkFiles& work) : work_(work) {}
 
   std::optional<std::string_view> Find(std::string_view tag, Progress& progress) override {
     bool quote_found = false;
     progress.SearchingSqaFix();
-    TextReader work = OpenWorkFile(work_dir_, kSqaFixWorkName);
+    TextReader work = OpenWorkFile(work_, kSqaFixWorkName);
     std::string line;
     while (!work.AtEnd() && !quote_found) {
       work.ReadLine(line, kMaxLineLength);
@@ -97,7 +97,7 @@ class ReferenceSqaFix final : public SqaFixLookup {
   }
 
  private:
-  WorkDirectory& work_dir_;
+  WorkFiles work_;
   std::string description_;
 };
 

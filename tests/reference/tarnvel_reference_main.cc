@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   HostPlatform host;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments = host.Arguments(argc, argv);
   int status = tarnvel::RunTarnvel(host.Get(), arguments, tarnvel::ReferenceLookups());
   host.Finish();
   return status;

@@ -1,4 +1,4 @@
-#include "platform/keyboards.h"
+#include "platform/posix_keyboards.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -51,21 +51,14 @@ int TerminalKeyboard::Decode(unsigned char first) {
   return kExtendedKey;
 }
 
-bool TerminalKeyboard::MayAsk() {
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_asked_ < kTerminalPollInterval) return false;
-  last_asked_ = now;
-  return true;
-}
-
 std::optional<int> TerminalKeyboard::Poll() {
   unsigned char byte;
-  if (!MayAsk() || !ReadByte(&byte, 0)) return std::nullopt;
+  if (!pacer_.MayAsk() || !ReadByte(&byte, 0)) return std::nullopt;
   return Decode(byte);
 }
 
 bool TerminalKeyboard::EscapeWithin(size_t polls) {
-  if (polls == 0 || !MayAsk()) return false;
+  if (polls == 0 || !pacer_.MayAsk()) return false;
   unsigned char byte;
   for (size_t i = 0; i < polls && ReadByte(&byte, 0); ++i)
     if (Decode(byte) == kEscape) return true;

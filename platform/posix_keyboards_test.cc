@@ -1,4 +1,4 @@
-#include "platform/keyboards.h"
+#include "platform/posix_keyboards.h"
 
 #include <unistd.h>
 

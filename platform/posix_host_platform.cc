@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/interrupt_removal.h"
-#include "platform/keyboards.h"
+#include "platform/posix_keyboards.h"
 #include "platform/posix_file_system.h"
 #include "platform/screen.h"
 #include "platform/snapshot.h"
@@ -224,25 +224,7 @@ HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {
         if (value == nullptr) return std::nullopt;
         return std::string(value);
       },
-      [](size_t wanted) {
-        // No free-block size to read on this host: try for the block, and
-        // look for the largest that can be had only when that fails.
-        auto can_have = [](size_t size) {
-          void* block = std::malloc(size);
-          std::free(block);
-          return block != nullptr;
-        };
-        if (can_have(wanted)) return wanted;
-        size_t low = 0, high = wanted - 1;
-        while (low < high) {
-          size_t size = high - (high - low) / 2;
-          if (can_have(size))
-            low = size;
-          else
-            high = size - 1;
-        }
-        return low;
-      }});
+      LargestBlockByTrying});
 }
 
 HostPlatform::~HostPlatform() {
@@ -252,6 +234,10 @@ HostPlatform::~HostPlatform() {
 int HostPlatform::ScreenRows() const { return parts_->rows; }
 
 Platform& HostPlatform::Get() { return *parts_->platform; }
+
+std::vector<std::string> HostPlatform::Arguments(int argc, char** argv) const {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
 
 void HostPlatform::Finish() {
   if (parts_->finished) return;

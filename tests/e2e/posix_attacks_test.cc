@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/e2e_posix.h"
 
 namespace {
 

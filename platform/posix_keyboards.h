@@ -2,8 +2,6 @@
 // input read as a stream of key bytes when it is not a terminal.
 #pragma once
 
-#include <chrono>
-
 #include "platform/keyboard.h"
 
 // Standard input is a terminal: raw, no echo, polled without waiting. A
@@ -21,18 +19,10 @@ class TerminalKeyboard : public Keyboard {
  private:
   int Decode(unsigned char first);
   bool ReadByte(unsigned char* byte, int timeout_ms);
-  // Whether the poll interval has passed since the terminal was last asked;
-  // if so, this asking counts.
-  bool MayAsk();
 
   int fd_;
-  // A run polls once per line of a large file; asking the terminal more
-  // often than this costs a system call each time and no one types faster.
-  // A key pressed in between waits in the terminal's buffer.
-  std::chrono::steady_clock::time_point last_asked_{};
+  PollPacer pacer_;
 };
-
-inline constexpr std::chrono::milliseconds kTerminalPollInterval{5};
 
 // Standard input is a file or a pipe: its bytes are the keys. A poll takes
 // a byte only if it can be had without waiting; the end of input means no

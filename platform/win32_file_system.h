@@ -1,0 +1,32 @@
+// The file system of Windows, through its wide-character API. Failures
+// carry the system's own error code, which for the failures the reports
+// name is the DOS code already (2, 3, 4, 5, 8 ...). Every file is opened
+// so that it can be erased while open, as an interrupt needs. A work
+// directory is made with access for its owner only and held open, so that
+// no one can rename or replace it; its files are opened by name through
+// that handle, and no reparse point among them is followed.
+#pragma once
+
+#include "platform/win32_windows.h"
+
+#include "platform/file_system.h"
+
+class Win32FileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
+                                             FileFailure* failure) override;
+  // kOnlyToADevice refuses any reparse point as the name's last part.
+  std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
+                                              bool* created, FileFailure* failure) override;
+  // A name that names another file now fails with ERROR_FILE_INVALID.
+  bool Erase(const std::string& path, const FileIdentity& identity,
+             FileFailure* failure) override;
+  std::unique_ptr<WorkDirectory> MakeWorkDirectory(const std::string& parent,
+                                                   const std::string& prefix,
+                                                   FileFailure* failure) override;
+  // The volume's serial number and the file's index on it.
+  std::optional<FileIdentity> Identify(const std::string& path) override;
+};
+
+// The number Erase fails with, and the platform gives for a file replaced.
+inline constexpr int kFileReplacedError = ERROR_FILE_INVALID;
