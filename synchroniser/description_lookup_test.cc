@@ -45,29 +45,30 @@ TEST(EchoListLetterTest, TheFirstCharacterOfTheTagFieldUpperCased) {
   EXPECT_EQ(EchoListLetter(std::string(1, '\0')), '\0');
 }
 
-class ResolveDescriptionTest : public testing::TestWithParam<LookupKind> {
+class ResolveDescriptionTest : public LookupsFixture {
  protected:
   void SetUp() override {
     board.files.AddFile("list", DosLines({Pad("LISTED") + "From the list", Pad("EMPTY"),
                                           Pad("BOTH") + "List text"}));
-    work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
-    board.files.AddFile(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSqaFixWorkName),
-                        "LISTED /l \"SqaFix listed\"\r\nEMPTY /e \"SqaFix for empty\"\r\n"
-                        "ONLYSQ /o \"SqaFix only\"\r\nBLANKSQ /b \"\"\r\n");
+    sqafix_lines = "LISTED /l \"SqaFix listed\"\r\nEMPTY /e \"SqaFix for empty\"\r\n"
+                   "ONLYSQ /o \"SqaFix only\"\r\nBLANKSQ /b \"\"\r\n";
   }
-  const LookupMaker& maker = LookupsOfKind(GetParam());
-  FakeBoard board;
-  ScreenProgress progress{board.screen};
-  std::unique_ptr<WorkDirectory> work_dir;
-  std::vector<std::string> list_paths = {"list"};
-  std::vector<std::string> no_paths;
+  // With the echo list, SQAFIX.CFG, both or neither.
+  RunLookups& With(bool list, bool sqafix) {
+    if (list) echo_list_paths = {"list"};
+    if (sqafix) UseSqaFixWorkFile(sqafix_lines);
+    return MakeLookups();
+  }
+  NewAreaDescription Resolve(const std::string& tag) {
+    return ResolveDescription(tag, *lookups.EchoLists, lookups.SqaFix.get(), progress);
+  }
+  std::string sqafix_lines;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(ResolveDescriptionTest);
 
 TEST_P(ResolveDescriptionTest, TheListThenSqaFixThenTheTag) {
-  std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, list_paths);
-  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
+  With(true, true);
   struct Case {
     std::string tag, description;
     std::optional<std::string_view> comment;
@@ -81,32 +82,31 @@ TEST_P(ResolveDescriptionTest, TheListThenSqaFixThenTheTag) {
       {"NONE", "NONE", std::nullopt},
   };
   for (const Case& c : cases) {
-    NewAreaDescription resolved = ResolveDescription(c.tag, *lists, sqafix.get(), progress);
+    NewAreaDescription resolved = Resolve(c.tag);
     EXPECT_EQ(resolved.Description, c.description) << c.tag;
     EXPECT_EQ(resolved.SqaFixComment, c.comment) << c.tag;
   }
 }
 
 TEST_P(ResolveDescriptionTest, WithoutSqaFixOnlyTheListsAreAsked) {
-  std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, list_paths);
-  NewAreaDescription resolved = ResolveDescription("ONLYSQ", *lists, nullptr, progress);
+  With(true, false);
+  NewAreaDescription resolved = Resolve("ONLYSQ");
   EXPECT_EQ(resolved.Description, "ONLYSQ");
   EXPECT_FALSE(resolved.SqaFixComment);
   EXPECT_EQ(board.screen.RowText(24), "BACKBONE.NA :");
 }
 
 TEST_P(ResolveDescriptionTest, WithoutListsSqaFixAloneIsAskedAndShown) {
-  std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, no_paths);
-  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
-  NewAreaDescription resolved = ResolveDescription("LISTED", *lists, sqafix.get(), progress);
+  With(false, true);
+  NewAreaDescription resolved = Resolve("LISTED");
   EXPECT_EQ(resolved.Description, "SqaFix listed");
   EXPECT_FALSE(resolved.SqaFixComment) << "the comment needs an echo list's description too";
   EXPECT_EQ(board.screen.RowText(24), "SqaFix Area : LISTED");
 }
 
 TEST_P(ResolveDescriptionTest, WithNeitherSourceTheTagIsTheDescription) {
-  std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, no_paths);
-  NewAreaDescription resolved = ResolveDescription("FIDO.SYSOP", *lists, nullptr, progress);
+  With(false, false);
+  NewAreaDescription resolved = Resolve("FIDO.SYSOP");
   EXPECT_EQ(resolved.Description, "FIDO.SYSOP");
   EXPECT_EQ(board.Snapshot(), "") << "nothing looked up, nothing shown";
   EXPECT_EQ(board.keyboard.Polls(), 0);
@@ -114,9 +114,9 @@ TEST_P(ResolveDescriptionTest, WithNeitherSourceTheTagIsTheDescription) {
 
 TEST_P(ResolveDescriptionTest, FaultyListTagsAreHandedBackToCount) {
   board.files.AddFile("short", DosLines({Pad("FOO", 19) + "Foo area", Pad("FIDO", 19) + "Fido"}));
-  std::vector<std::string> paths = {"short"};
-  std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, paths);
-  EXPECT_EQ(ResolveDescription("FOO", *lists, nullptr, progress).FaultyEchoListTags, 2);
+  echo_list_paths = {"short"};
+  MakeLookups();
+  EXPECT_EQ(Resolve("FOO").FaultyEchoListTags, 2);
 }
 
 }  // namespace

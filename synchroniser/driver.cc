@@ -105,8 +105,7 @@ void ExecuteMode(SyncRun& run) {
   Screen& screen = run.Host.screen;
   const RunState& state = run.State;
   WorkFiles work = WorkFilesOf(run);
-  RunLookups lookups = MakeLookups(
-      run.LookupKind,
+  RunLookups lookups = run.LookupKind.Make(
       LookupSources{run.Files.ControlFile, run.Host.files, state.EchoListPaths,
                     SqaFixWorkFileInUse(state) ? &work : nullptr, run.Files.Tosser.get(),
                     run.Escape});

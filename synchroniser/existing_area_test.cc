@@ -42,20 +42,13 @@ TEST(IsTagLineForTest, ScansTheWayTheControlFileIsWritten) {
   for (const auto& [line, names] : cases) EXPECT_EQ(IsTagLineFor(line, "FIDO.SYSOP"), names) << line;
 }
 
-class CheckExistingAreaTest : public testing::TestWithParam<LookupKind> {
+class CheckExistingAreaTest : public LookupsFixture {
  protected:
   AreaCheck Check(const std::string& tag, const std::string& type_flag, bool pass) {
-    return CheckExistingArea(SquishArea{tag, "/path", type_flag, ""}, pass, *lookup, progress);
+    if (!lookups.ControlFile) MakeLookups();
+    return CheckExistingArea(SquishArea{tag, "/path", type_flag, ""}, pass, *lookups.ControlFile,
+                             progress);
   }
-  void UseControlFile(const std::string& text) {
-    board.files.AddFile("ctl", text);
-    file = TextReader(board.files.OpenForReading("ctl", nullptr), "ctl");
-    lookup = LookupsOfKind(GetParam()).ControlFile(file);
-  }
-  FakeBoard board;
-  ScreenProgress progress{board.screen};
-  TextReader file;
-  std::unique_ptr<ControlFileLookup> lookup;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(CheckExistingAreaTest);

@@ -26,7 +26,8 @@ size_t Slot(char letter) { return static_cast<unsigned char>(letter); }
 // Every tag a TAG line of the control file names.
 class IndexedControlFile final : public ControlFileLookup {
  public:
-  explicit IndexedControlFile(TextReader& file) : file_(file) {}
+  IndexedControlFile(TextReader& file, std::shared_ptr<StringArena> texts)
+      : file_(file), texts_(std::move(texts)) {}
 
   bool IsEmpty() override {
     if (!indexed_) Index();
@@ -46,12 +47,12 @@ class IndexedControlFile final : public ControlFileLookup {
     while (!file_.AtEnd()) {
       std::string_view line = file_.ReadLineView(line_, kMaxLineLength);
       size_t position = 0;
-      while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, 1, arena_);
+      while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, 1, *texts_);
     }
   }
 
   TextReader& file_;
-  StringArena arena_;
+  std::shared_ptr<StringArena> texts_;
   std::string line_;
   bool indexed_ = false;
   bool has_lines_ = false;
@@ -76,8 +77,9 @@ struct EchoListIndex {
 
 class IndexedEchoLists final : public EchoListLookup {
  public:
-  IndexedEchoLists(FileSystem& files, const std::vector<std::string>& paths)
-      : files_(files), paths_(paths), lists_(paths.size()) {}
+  IndexedEchoLists(FileSystem& files, const std::vector<std::string>& paths,
+                   std::shared_ptr<StringArena> texts)
+      : files_(files), paths_(paths), lists_(paths.size()), texts_(std::move(texts)) {}
 
   EchoListAnswer Find(std::string_view tag, Progress& progress) override {
     EchoListAnswer answer;
@@ -117,7 +119,7 @@ class IndexedEchoLists final : public EchoListLookup {
       std::optional<char> letter = EchoListLetter(line);
       if (!letter) continue;
       EchoListLineView split = SplitEchoListLineView(line);
-      std::string_view shown = arena_.Keep(split.TagField);
+      std::string_view shown = texts_->Keep(split.TagField);
       index->LastShown[Slot(*letter)] = shown;
       if (split.Faulty) {
         index->FaultyLines[Slot(*letter)].push_back(number);
@@ -127,7 +129,7 @@ class IndexedEchoLists final : public EchoListLookup {
       UpperAsciiInPlace(key);
       if (index->FirstLineOf.Find(key)) continue;  // only the first line counts
       index->FirstLineOf.InsertCopy(
-          key, EchoListIndex::Line{number, arena_.Keep(split.Description), shown}, arena_);
+          key, EchoListIndex::Line{number, texts_->Keep(split.Description), shown}, *texts_);
     }
     list.Close();
     return index;
@@ -136,7 +138,7 @@ class IndexedEchoLists final : public EchoListLookup {
   FileSystem& files_;
   const std::vector<std::string>& paths_;
   std::vector<std::unique_ptr<EchoListIndex>> lists_;
-  StringArena arena_;
+  std::shared_ptr<StringArena> texts_;
   std::string line_;
 };
 
@@ -144,7 +146,8 @@ class IndexedEchoLists final : public EchoListLookup {
 // token of the last line that a search by letter looks at.
 class IndexedSqaFix final : public SqaFixLookup {
  public:
-  explicit IndexedSqaFix(const WorkFiles& work) : work_(work) {}
+  IndexedSqaFix(const WorkFiles& work, std::shared_ptr<StringArena> texts)
+      : work_(work), texts_(std::move(texts)) {}
 
   std::optional<std::string_view> Find(std::string_view tag, Progress& progress) override {
     if (!indexed_) Index();
@@ -171,16 +174,16 @@ class IndexedSqaFix final : public SqaFixLookup {
       if (split.Token.empty()) continue;
       token.assign(split.Token);
       UpperAsciiInPlace(token);
-      std::string_view kept = arena_.Keep(token);
+      std::string_view kept = texts_->Keep(token);
       last_shown_[Slot(*letter)] = kept;
-      if (split.QuoteFound) quoted_description_of_.Insert(kept, arena_.Keep(split.Description));
+      if (split.QuoteFound) quoted_description_of_.Insert(kept, texts_->Keep(split.Description));
     }
     work.Close();
   }
 
   WorkFiles work_;
   bool indexed_ = false;
-  StringArena arena_;
+  std::shared_ptr<StringArena> texts_;
   std::string line_;
   FirstValueMap<std::string_view> quoted_description_of_;
   std::array<std::string_view, 256> last_shown_;  // empty: no line looked at
@@ -189,7 +192,8 @@ class IndexedSqaFix final : public SqaFixLookup {
 // The first area of each tag, with its place among the areas.
 class IndexedTosser final : public TosserLookup {
  public:
-  IndexedTosser(TosserConfig& tosser, EscapeWatch& escape) : tosser_(tosser), escape_(escape) {}
+  IndexedTosser(TosserConfig& tosser, EscapeWatch& escape, std::shared_ptr<StringArena> texts)
+      : tosser_(tosser), escape_(escape), texts_(std::move(texts)) {}
 
   std::optional<SquishArea> Find(std::string_view tag) override {
     if (escape_.Aborted()) return std::nullopt;
@@ -216,9 +220,9 @@ class IndexedTosser final : public TosserLookup {
       SquishArea area = tosser_.NextArea();
       size_t number = ++count_;
       if (area.Tag.empty() || entries_.Find(area.Tag)) continue;
-      std::string_view tag = arena_.Keep(area.Tag);
-      entries_.Insert(tag, Entry{{tag, arena_.Keep(area.Path), arena_.Keep(area.TypeFlag),
-                                  arena_.Keep(area.AddressToken)},
+      std::string_view tag = texts_->Keep(area.Tag);
+      entries_.Insert(tag, Entry{{tag, texts_->Keep(area.Path), texts_->Keep(area.TypeFlag),
+                                  texts_->Keep(area.AddressToken)},
                                  number});
     }
   }
@@ -226,17 +230,33 @@ class IndexedTosser final : public TosserLookup {
   TosserConfig& tosser_;
   EscapeWatch& escape_;
   bool indexed_ = false;
-  StringArena arena_;
+  std::shared_ptr<StringArena> texts_;
   FirstValueMap<Entry> entries_;
   size_t count_ = 0;
+};
+
+class IndexedLookupMaker final : public LookupMaker {
+ public:
+  // A board's indexes hold hundreds of thousands of short texts: one store
+  // for all of them wastes the least of its blocks.
+  RunLookups Make(const LookupSources& sources) const override {
+    auto texts = std::make_shared<StringArena>();
+    RunLookups lookups;
+    lookups.ControlFile = std::make_unique<IndexedControlFile>(sources.ControlFile, texts);
+    lookups.EchoLists =
+        std::make_unique<IndexedEchoLists>(sources.Files, sources.EchoListPaths, texts);
+    if (const WorkFiles* work = sources.SqaFixWorkFiles)
+      lookups.SqaFix = std::make_unique<IndexedSqaFix>(*work, texts);
+    if (TosserConfig* tosser = sources.Tosser)
+      lookups.Tosser = std::make_unique<IndexedTosser>(*tosser, sources.Escape, texts);
+    return lookups;
+  }
 };
 
 }  // namespace
 
 const LookupMaker& IndexedLookups() {
-  static const LookupsOfClasses<IndexedControlFile, IndexedEchoLists, IndexedSqaFix,
-                                IndexedTosser>
-      maker;
+  static const IndexedLookupMaker maker;
   return maker;
 }
 

@@ -73,41 +73,6 @@ class TosserLookup {
   virtual std::optional<SquishArea> Find(std::string_view tag) = 0;
 };
 
-// Makes the lookups of a run, over the files they read.
-class LookupMaker {
- public:
-  virtual ~LookupMaker() = default;
-  virtual std::unique_ptr<ControlFileLookup> ControlFile(TextReader& file) const = 0;
-  virtual std::unique_ptr<EchoListLookup> EchoLists(FileSystem& files,
-                                                    const std::vector<std::string>& paths) const = 0;
-  // Over the SqaFix work file in the run's work directory.
-  virtual std::unique_ptr<SqaFixLookup> SqaFix(const WorkFiles& work) const = 0;
-  virtual std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser,
-                                               EscapeWatch& escape) const = 0;
-};
-
-// The program's own: indexes.
-const LookupMaker& IndexedLookups();
-
-// The maker of one kind of lookups: each class is made over what it reads.
-template <typename ControlFileT, typename EchoListsT, typename SqaFixT, typename TosserT>
-class LookupsOfClasses final : public LookupMaker {
- public:
-  std::unique_ptr<ControlFileLookup> ControlFile(TextReader& file) const override {
-    return std::make_unique<ControlFileT>(file);
-  }
-  std::unique_ptr<EchoListLookup> EchoLists(FileSystem& files,
-                                            const std::vector<std::string>& paths) const override {
-    return std::make_unique<EchoListsT>(files, paths);
-  }
-  std::unique_ptr<SqaFixLookup> SqaFix(const WorkFiles& work) const override {
-    return std::make_unique<SqaFixT>(work);
-  }
-  std::unique_ptr<TosserLookup> Tosser(TosserConfig& tosser, EscapeWatch& escape) const override {
-    return std::make_unique<TosserT>(tosser, escape);
-  }
-};
-
 // The lookups a mode has; the ones for inputs the mode does not read, or
 // that the run was not given, are missing.
 struct RunLookups {
@@ -127,7 +92,15 @@ struct LookupSources {
   EscapeWatch& Escape;
 };
 
-// The lookups over those sources that there are.
-RunLookups MakeLookups(const LookupMaker& maker, const LookupSources& sources);
+// Makes the lookups of a run over its sources: the ones for sources there
+// are.
+class LookupMaker {
+ public:
+  virtual ~LookupMaker() = default;
+  virtual RunLookups Make(const LookupSources& sources) const = 0;
+};
+
+// The program's own: indexes, which keep their texts in one store.
+const LookupMaker& IndexedLookups();
 
 }  // namespace tarnvel

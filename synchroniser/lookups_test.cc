@@ -21,25 +21,16 @@ std::string Pad(const std::string& tag, size_t width = 20) {
   return tag + std::string(width > tag.size() ? width - tag.size() : 0, ' ');
 }
 
-class LookupsTest : public testing::TestWithParam<LookupKind> {
- protected:
-  const LookupMaker& maker = LookupsOfKind(GetParam());
-  FakeBoard board;
-  ScreenProgress progress{board.screen};
-};
+class LookupsTest : public LookupsFixture {};
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(LookupsTest);
 
 class ControlFileLookupTest : public LookupsTest {
  protected:
   ControlFileLookup& Lookup(const std::string& text) {
-    board.files.AddFile("ctl", text);
-    file = TextReader(board.files.OpenForReading("ctl", nullptr), "ctl");
-    lookup = maker.ControlFile(file);
-    return *lookup;
+    UseControlFile(text);
+    return *MakeLookups().ControlFile;
   }
-  TextReader file;
-  std::unique_ptr<ControlFileLookup> lookup;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(ControlFileLookupTest);
@@ -74,14 +65,12 @@ class EchoListLookupTest : public LookupsTest {
  protected:
   void AddList(const std::string& name, const Lines& lines) {
     board.files.AddFile(name, DosLines(lines));
-    paths.push_back(name);
+    echo_list_paths.push_back(name);
   }
   EchoListLookup& Lists() {
-    if (!lookup) lookup = maker.EchoLists(board.files, paths);
-    return *lookup;
+    if (!lookups.EchoLists) MakeLookups();
+    return *lookups.EchoLists;
   }
-  std::vector<std::string> paths;
-  std::unique_ptr<EchoListLookup> lookup;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(EchoListLookupTest);
@@ -150,13 +139,9 @@ TEST_P(EchoListLookupTest, TheProgressRowShowsTheCandidateFields) {
 class SqaFixLookupTest : public LookupsTest {
  protected:
   SqaFixLookup& SqaFix(const std::string& work_lines) {
-    work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
-    board.files.AddFile(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSqaFixWorkName), work_lines);
-    lookup = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
-    return *lookup;
+    UseSqaFixWorkFile(work_lines);
+    return *MakeLookups().SqaFix;
   }
-  std::unique_ptr<WorkDirectory> work_dir;
-  std::unique_ptr<SqaFixLookup> lookup;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(SqaFixLookupTest);
@@ -190,11 +175,11 @@ TEST_P(SqaFixLookupTest, TheProgressRowShowsTheLastCandidateToken) {
 TEST_P(LookupsTest, ATagMayBeginWithNul) {
   const std::string tag = std::string(1, '\0') + "NUL";
   board.files.AddFile("list", DosLines({Pad("  " + tag) + "From the list"}));
-  std::vector<std::string> paths = {"list"};
-  std::unique_ptr<EchoListLookup> lists = maker.EchoLists(board.files, paths);
-  std::unique_ptr<WorkDirectory> work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
-  board.files.AddFile(WorkFilePath(WorkFiles{*work_dir, board.platform.paths}, kSqaFixWorkName), "\t" + tag + " /n \"From SqaFix\"\r\n");
-  std::unique_ptr<SqaFixLookup> sqafix = maker.SqaFix(WorkFiles{*work_dir, board.platform.paths});
+  echo_list_paths = {"list"};
+  UseSqaFixWorkFile("\t" + tag + " /n \"From SqaFix\"\r\n");
+  RunLookups& made = MakeLookups();
+  EchoListLookup* lists = made.EchoLists.get();
+  SqaFixLookup* sqafix = made.SqaFix.get();
   EXPECT_EQ(lists->Find(tag, progress).Description, "From the list");
   EXPECT_EQ(sqafix->Find(tag, progress), "From SqaFix");
   const std::string other = std::string(1, '\0') + "OTHER";
@@ -205,23 +190,14 @@ TEST_P(LookupsTest, ATagMayBeginWithNul) {
 class TosserLookupTest : public LookupsTest {
  protected:
   TosserLookup& Tosser(const std::string& config_text) {
-    board.files.AddFile("SQUISH.CFG", config_text);
-    work_dir = board.files.MakeWorkDirectory("/tmp/", "w.", nullptr);
-    config = SquishConfig::Read(board.files, board.screen, "SQUISH.CFG");
-    config->WriteWorkFile(WorkFiles{*work_dir, board.platform.paths}, escape);
-    config->OpenWorkFile(WorkFiles{*work_dir, board.platform.paths});
-    lookup = maker.Tosser(*config, escape);
-    return *lookup;
+    UseSquishConfig(config_text);
+    return *MakeLookups().Tosser;
   }
   std::optional<std::string> PathOf(const std::string& tag) {
-    std::optional<SquishArea> area = lookup->Find(tag);
+    std::optional<SquishArea> area = lookups.Tosser->Find(tag);
     if (!area) return std::nullopt;
     return std::string(area->Path);
   }
-  EscapeWatch escape{board.keyboard};
-  std::unique_ptr<WorkDirectory> work_dir;
-  std::unique_ptr<SquishConfig> config;
-  std::unique_ptr<TosserLookup> lookup;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(TosserLookupTest);

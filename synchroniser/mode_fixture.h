@@ -75,9 +75,8 @@ struct ModeFixture : FakePlatform {
       tosser->OpenWorkFile(work);
     }
     bool sqafix = state.HaveSqaFix() && inputs.ReadsDescriptions;
-    lookups = MakeLookups(IndexedLookups(),
-                          LookupSources{control_file, files, state.EchoListPaths,
-                                        sqafix ? &work : nullptr, tosser.get(), escape});
+    lookups = IndexedLookups().Make(LookupSources{control_file, files, state.EchoListPaths,
+                                                  sqafix ? &work : nullptr, tosser.get(), escape});
   }
   void Execute(RunMode& mode) {
     Progress& progress = mode.ShowsProgress() ? static_cast<Progress&>(screen_progress)

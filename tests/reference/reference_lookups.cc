@@ -119,12 +119,25 @@ class ReferenceTosser final : public TosserLookup {
   EscapeWatch& escape_;
 };
 
+// Each lookup reads its own file and keeps nothing between lookups.
+class ReferenceLookupMaker final : public LookupMaker {
+ public:
+  RunLookups Make(const LookupSources& sources) const override {
+    RunLookups lookups{std::make_unique<ReferenceControlFile>(sources.ControlFile),
+                       std::make_unique<ReferenceEchoLists>(sources.Files, sources.EchoListPaths),
+                       nullptr, nullptr};
+    if (sources.SqaFixWorkFiles != nullptr)
+      lookups.SqaFix = std::make_unique<ReferenceSqaFix>(*sources.SqaFixWorkFiles);
+    if (sources.Tosser != nullptr)
+      lookups.Tosser = std::make_unique<ReferenceTosser>(*sources.Tosser, sources.Escape);
+    return lookups;
+  }
+};
+
 }  // namespace
 
 const LookupMaker& ReferenceLookups() {
-  static const LookupsOfClasses<ReferenceControlFile, ReferenceEchoLists, ReferenceSqaFix,
-                                ReferenceTosser>
-      maker;
+  static const ReferenceLookupMaker maker;
   return maker;
 }
 
