@@ -39,5 +39,4 @@ inline std::string ConverterUsageText() {
          "Read NACONV.CFG/NACONV.DOC for more info\n";
 }
 
-
 }  // namespace naconv

@@ -114,7 +114,7 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
 
 namespace {
 
-void AddArea(const SquishArea& area, ModeRun& run) {
+void WriteNewAreaBlock(const SquishArea& area, ModeRun& run) {
   // The form is shown once it holds the whole block.
   ScreenGroup form(run.Console);
   WriteBlockOpening(area, run.OutputFile, run.Console);
@@ -143,7 +143,7 @@ void AddMode::ScanSquishAreas(ModeRun& run) {
     if (area.Path.empty()) continue;
     switch (CheckExistingArea(area, run.State.IgnorePassThrough, *run.Lookups.ControlFile,
                               run.ProgressRows)) {
-      case AreaCheck::kMissing: AddArea(area, run); break;
+      case AreaCheck::kMissing: WriteNewAreaBlock(area, run); break;
       case AreaCheck::kPassThroughSkipped: ++run.Counters.PassThroughSkipped; break;
       case AreaCheck::kInControlFile: break;
     }

@@ -15,7 +15,7 @@ namespace tarnvel {
 
 struct NewAreaDescription;
 
-// The default mode: walks SQUISH.CFG's areas in order and adds a block for
+// The default mode: walks the tosser's areas in order and adds a block for
 // each that the control file lacks. The output holds only the new blocks.
 class AddMode final : public RunMode {
  public:

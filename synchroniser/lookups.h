@@ -23,11 +23,9 @@ class TextReader;
 
 namespace tarnvel {
 
-struct WorkFiles;
-
 class EscapeWatch;
 class Progress;
-class TosserConfig;
+struct WorkFiles;
 
 // Whether the area control file names an area: a TAG line for the tag
 // anywhere in it.
@@ -88,7 +86,7 @@ struct LookupSources {
   FileSystem& Files;
   const std::vector<std::string>& EchoListPaths;
   const WorkFiles* SqaFixWorkFiles;  // null without a SqaFix work file
-  TosserConfig* Tosser;          // null unless the mode reads SQUISH.CFG
+  TosserConfig* Tosser;              // null unless the mode reads SQUISH.CFG
   EscapeWatch& Escape;
 };
 

@@ -11,9 +11,8 @@ class FileSystem;
 
 namespace tarnvel {
 
-struct WorkFiles;
-
 class EscapeWatch;
+struct WorkFiles;
 
 // Copies the EchoArea lines of SQAFIX.CFG into the SqaFix work file; ESC
 // may stop it before any line (and before any is read, when the run is

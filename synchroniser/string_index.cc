@@ -41,5 +41,4 @@ void StringArena::NewChunk(size_t size) {
   left_ = chunk;
 }
 
-
 }  // namespace tarnvel

@@ -10,12 +10,10 @@
 #include <string_view>
 #include <vector>
 
-
 namespace tarnvel {
 
-struct WorkFiles;
-
 class EscapeWatch;
+struct WorkFiles;
 
 // One of the tosser's areas. Tag, TypeFlag and AddressToken are upper case;
 // the path is as written. The texts belong to whoever handed out the area.
