@@ -146,8 +146,8 @@ bool DescMode::Rewrite(AreaBlock& block, const Found& found) {
   bool blank = NeedsBlankBefore(desc_row.substr(0, kept), text);
   if (found.Listed && found.Quoted) {
     // Moves the rows: desc_row is not looked at again.
-    if (PutSqaFixCommentRow(block, desc_row_, SqaFixCommentRow(desc_row, kept, blank, *found.Quoted)))
-      altered = true;
+    std::string comment = SqaFixCommentRow(desc_row, kept, blank, *found.Quoted);
+    if (PutSqaFixCommentRow(block, desc_row_, std::move(comment))) altered = true;
   }
   if (PutValueAfter(block.BlockLines[desc_row_], kept, blank, text)) altered = true;
   return altered;
