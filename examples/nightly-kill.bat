@@ -17,26 +17,32 @@ rem
 rem Exit status 0 when the control file was replaced or nothing needed to
 rem change; 1 when something failed, and then what failed and the name of
 rem the log on the standard output.
+rem
+rem No line joins commands with "&&" or "||": Wine's cmd, which the tests
+rem run it with, runs both sides whatever the status. cmd's own commands
+rem (cd, mkdir, copy, ren, del) do not always set ERRORLEVEL, so each is
+rem judged by what it did; the programs (tarnvel, find) by ERRORLEVEL.
 
 setlocal EnableExtensions
-rem Settings: edit them here. The file names are those in BOARD.
-set BOARD=C:\BBS
-set CONTROL=MSGAREA.CTL
-set NEW=MSGAREA.NEW
-set OLD=MSGAREA.OLD
-set SQUISH=C:\SQUISH\SQUISH.CFG
-set LOGDIR=C:\BBS\LOG
-set BACKUPDIR=C:\BBS\BACKUP
-set KEEP=7
-set KEEP_LOGS=60
+rem Settings: edit them here, or set them in the environment (one set there
+rem is kept). The file names are those in BOARD.
+if not defined BOARD set BOARD=C:\BBS
+if not defined CONTROL set CONTROL=MSGAREA.CTL
+if not defined NEW set NEW=MSGAREA.NEW
+if not defined OLD set OLD=MSGAREA.OLD
+if not defined SQUISH set SQUISH=C:\SQUISH\SQUISH.CFG
+if not defined LOGDIR set LOGDIR=C:\BBS\LOG
+if not defined BACKUPDIR set BACKUPDIR=C:\BBS\BACKUP
+if not defined KEEP set KEEP=7
+if not defined KEEP_LOGS set KEEP_LOGS=60
 rem The command that compiles the control file into the BBS's area data
 rem (the BBS's own control-file compiler, as its manual gives it), run in
 rem BOARD; empty: none is run.
-set COMPILE=
+if not defined COMPILE set COMPILE=
 
 rem The date and time of the run as the system writes them, made fit for a
 rem file name: "Tue 12/22/2026" and " 4:30:00.00" give
-rem "Tue_12-22-2026_04-30-00-00".
+rem "Tue_12-22-2026_04-30-00-00". STAMP, when set, names the run instead.
 set D=%DATE: =_%
 set D=%D:/=-%
 set D=%D:.=-%
@@ -44,64 +50,100 @@ set T=%TIME: =0%
 set T=%T::=-%
 set T=%T:.=-%
 set T=%T:,=-%
-set STAMP=%D%_%T%
+if not defined STAMP set STAMP=%D%_%T%
 
-cd /d "%BOARD%" || exit /b 1
-if not exist "%LOGDIR%\" mkdir "%LOGDIR%" || exit /b 1
-if not exist "%BACKUPDIR%\" mkdir "%BACKUPDIR%" || exit /b 1
-set LOG=%LOGDIR%\KILL_%STAMP%.LOG
-set BACKUP=%BACKUPDIR%\MSGAREA_%STAMP%.CTL
+for %%I in ("%BOARD%\.") do set HERE=%%~fI
+cd /d "%BOARD%"
+if /i not "%CD%"=="%HERE%" goto noboard
+if not exist "%LOGDIR%\" mkdir "%LOGDIR%"
+if not exist "%LOGDIR%\" goto nologdir
+if not exist "%BACKUPDIR%\" mkdir "%BACKUPDIR%"
+if not exist "%BACKUPDIR%\" goto nobackupdir
+rem A name of its own for each run, even for two with the same stamp.
+set RUN=%STAMP%
+set N=1
+:name
+if not exist "%LOGDIR%\KILL_%RUN%.LOG" goto named
+set /a N+=1
+set RUN=%STAMP%_%N%
+goto name
+:named
+set LOG=%LOGDIR%\KILL_%RUN%.LOG
+set BACKUP=%BACKUPDIR%\MSGAREA_%RUN%.CTL
 
 >"%LOG%" echo nightly-kill: run of %DATE% %TIME%: tarnvel -Kill on %CONTROL%
+if not exist "%LOG%" goto nolog
 if exist "%NEW%" del "%NEW%"
+if exist "%NEW%" goto stalenew
 tarnvel -Kill "-M%CONTROL%" "-T%SQUISH%" "-O%NEW%" <NUL >>"%LOG%" 2>&1
 if errorlevel 1 goto status
-findstr /b /c:"No areas changed" "%LOG%" >NUL && goto nochange
-findstr /b /c:"Tarnvel altered " "%LOG%" >NUL || goto nosuccess
+if not errorlevel 0 goto status
+rem How the run ended is in the final screen, which is all the log holds
+rem so far besides the first line. (find, not findstr: Wine's findstr is a
+rem stub that finds everything.)
+find "No areas changed, or no areas found." <"%LOG%" >NUL
+if not errorlevel 1 goto nochange
+find "Tarnvel altered " <"%LOG%" >NUL
+if errorlevel 1 goto nosuccess
 if not exist "%NEW%" goto nonew
+for %%F in ("%NEW%") do if %%~zF==0 goto nonew
 
 >>"%LOG%" echo nightly-kill: the warnings in the new file:
-findstr /c:";WARNING" "%NEW%" >>"%LOG%"
+find ";WARNING" <"%NEW%" >>"%LOG%"
 >>"%LOG%" echo nightly-kill: what changed (fc %CONTROL% %NEW%):
 fc "%CONTROL%" "%NEW%" >>"%LOG%"
 
 rem The old file is kept, and the new one takes its name.
-copy /y "%CONTROL%" "%BACKUP%" >NUL || goto nobackup
-if exist "%OLD%" del "%OLD%"
-ren "%CONTROL%" "%OLD%" || goto norename
-ren "%NEW%" "%CONTROL%" || goto renameback
-del "%OLD%"
+copy /y "%CONTROL%" "%BACKUP%" >NUL
+if not exist "%BACKUP%" goto nobackup
+for %%A in ("%CONTROL%") do for %%B in ("%BACKUP%") do (
+  if not %%~zA==%%~zB goto nobackup
+)
+call :install
+if errorlevel 1 goto norename
 >>"%LOG%" echo nightly-kill: %CONTROL% replaced
 >>"%LOG%" echo nightly-kill: old %CONTROL% kept as %BACKUP%
-rem The newest backups and logs stay (the backups keep the date of the file
-rem they copied, so the newest version comes first).
-set BACKUPS="%BACKUPDIR%\MSGAREA_*.CTL"
-set LOGS="%LOGDIR%\KILL_*.LOG"
-for /f "skip=%KEEP% delims=" %%F in ('dir /b /a-d /o-d %BACKUPS% 2^>NUL') do ^
-  del "%BACKUPDIR%\%%F"
-set K=%KEEP_LOGS%
-for /f "skip=%K% delims=" %%F in ('dir /b /a-d /o-d %LOGS% 2^>NUL') do ^
-  del "%LOGDIR%\%%F"
+rem The newest backups stay (they keep the date of the file they copied,
+rem so the newest version comes first).
+call :prune "%BACKUPDIR%" "MSGAREA_*.CTL" %KEEP%
 
 if not defined COMPILE goto done
 >>"%LOG%" echo nightly-kill: compiling: %COMPILE%
 call %COMPILE% >>"%LOG%" 2>&1
-if not errorlevel 1 goto done
-copy /y "%BACKUP%" "%CONTROL%" >NUL
+if errorlevel 1 goto compilefailed
+if not errorlevel 0 goto compilefailed
+goto done
+
+:compilefailed
+copy /y "%BACKUP%" "%NEW%" >NUL
+if not exist "%NEW%" goto noputback
+for %%A in ("%BACKUP%") do for %%B in ("%NEW%") do (
+  if not %%~zA==%%~zB goto noputback
+)
+call :install
+if errorlevel 1 goto noputback
 call %COMPILE% >>"%LOG%" 2>&1
 set REASON=the compiler failed on the new %CONTROL%; the old one is back
 goto fail
+:noputback
+set REASON=the compiler failed, and %BACKUP% cannot be put back
+goto fail
 
 :done
+call :prune "%LOGDIR%" "KILL_*.LOG" %KEEP_LOGS%
 >>"%LOG%" echo nightly-kill: done
 exit /b 0
 
 :nochange
+call :prune "%LOGDIR%" "KILL_*.LOG" %KEEP_LOGS%
 >>"%LOG%" echo nightly-kill: nothing to change; %CONTROL% left as it was
 exit /b 0
 
 :status
 set REASON=tarnvel ended with status %ERRORLEVEL%; %CONTROL% left as it was
+goto fail
+:stalenew
+set REASON=cannot remove an old %NEW%; %CONTROL% left as it was
 goto fail
 :nosuccess
 set REASON=no success line from tarnvel; %CONTROL% left as it was
@@ -112,10 +154,10 @@ goto fail
 :nobackup
 set REASON=no backup made; %CONTROL% left as it was
 goto fail
-:renameback
-ren "%OLD%" "%CONTROL%"
 :norename
 set REASON=cannot rename %NEW% to %CONTROL%; %CONTROL% left as it was
+if exist "%CONTROL%" goto fail
+set REASON=cannot rename %NEW% or %OLD% to %CONTROL%; copy %BACKUP% to it
 goto fail
 
 :fail
@@ -124,3 +166,47 @@ if exist "%NEW%" del "%NEW%"
 echo nightly-kill: %REASON%
 echo nightly-kill: see %LOG%
 exit /b 1
+
+rem Before there is a log.
+:noboard
+set REASON=cannot change to the directory %BOARD%
+goto quit
+:nologdir
+set REASON=cannot make the directory %LOGDIR%
+goto quit
+:nobackupdir
+set REASON=cannot make the directory %BACKUPDIR%
+goto quit
+:nolog
+set REASON=cannot write %LOG%
+:quit
+echo nightly-kill: %REASON%
+exit /b 1
+
+rem Puts NEW in the place of CONTROL; or leaves CONTROL as it was, and ends
+rem with ERRORLEVEL 1.
+:install
+if exist "%OLD%" del "%OLD%"
+if exist "%OLD%" exit /b 1
+ren "%CONTROL%" "%OLD%"
+if not exist "%OLD%" exit /b 1
+ren "%NEW%" "%CONTROL%"
+if exist "%NEW%" goto installback
+if not exist "%CONTROL%" goto installback
+del "%OLD%"
+exit /b 0
+:installback
+ren "%OLD%" "%CONTROL%"
+exit /b 1
+
+rem Keeps the newest %3 of the files %2 in directory %1. The list goes to a
+rem file there: Wine's cmd leaves a file in TEMP behind every for /f that
+rem reads a command's output.
+:prune
+if not exist "%~1\%~2" exit /b 0
+dir /b /a-d /o-d "%~1\%~2" >"%~1\NEWEST.LST"
+for /f "usebackq skip=%~3 delims=" %%F in ("%~1\NEWEST.LST") do (
+  del "%~1\%%F"
+)
+del "%~1\NEWEST.LST"
+exit /b 0

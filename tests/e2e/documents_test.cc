@@ -29,7 +29,10 @@
 // "screen" is what it writes to standard output. In such commands the
 // installed examples, /usr/share/doc/tarnvel/examples/, are the source
 // tree's examples/.
+#include <algorithm>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -245,6 +248,25 @@ Command ParseCommand(std::string text) {
   return command;
 }
 
+// Wine's fc and findstr are stubs that write nothing and end with status 0
+// whatever they are given; a real one fails on files that are not there.
+// The examples of a tool that is such a stub here are run, but what they
+// show and their status cannot be compared.
+bool IsAStubHere(ManualShell& shell, const std::string& command) {
+  static std::map<std::string, bool> stubs;
+  std::string tool = command.substr(0, command.find(' '));
+  if (tool != "fc" && tool != "findstr") return false;
+  if (stubs.count(tool) == 0) {
+    ScratchDir dir;
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.environment = {{"PATH", "/usr/bin:/bin"}};
+    ProgramResult result = shell.Run(tool + " NOSUCH.1 NOSUCH.2", options);
+    stubs[tool] = result.status == 0 && result.output.empty() && result.errors.empty();
+  }
+  return stubs[tool];
+}
+
 // Runs the examples of a manual in order on a copy of the example board
 // and compares the excerpts; `commands` gets the commands run.
 void CheckExamples(const std::string& document, Lines* commands) {
@@ -281,9 +303,14 @@ void CheckExamples(const std::string& document, Lines* commands) {
     } else {
       result = shell.Run(WithSourceExamples(example.command), options);
     }
-    EXPECT_EQ(result.status, example.exit_status) << result.output;
     EXPECT_EQ(result.errors, "");
     EXPECT_TRUE(temp.List().empty()) << "work files left behind";
+    if (!RunsAProgram(example.command) && IsAStubHere(shell, example.command)) {
+      std::cout << document << ":" << example.line_no << ": " << example.command
+                << ": run, but not compared: a stub on this host\n";
+      continue;
+    }
+    EXPECT_EQ(result.status, example.exit_status) << result.output;
 
     for (const Excerpt& excerpt : example.excerpts) {
       SCOPED_TRACE(document + ":" + std::to_string(excerpt.line_no) + ": " + excerpt.label);
@@ -467,6 +494,73 @@ TEST(DocumentsTest, NaconvDocExamplesAreWhatTheProgramDoes) {
   CheckExamples("doc/NACONV.DOC", &commands);
   EXPECT_TRUE(AnyContains(commands, "naconv NACONV.CFG"));
   EXPECT_TRUE(AnyContains(commands, "tarnvel")) << "the converted list in use";
+}
+
+// The commands of sections 18 and 19 that are shown without a prompt, and
+// why no test runs them.
+const std::map<std::string, std::string> kCommandsNotRun = {
+    {"cp /usr/share/doc/tarnvel/examples/nightly-kill /usr/local/sbin/",
+     "installs the job outside the board, as root (posix_nightly_job_test runs it)"},
+    {"chmod 755 /usr/local/sbin/nightly-kill", "the installed job's mode"},
+    {"30 4 * * *  /usr/local/sbin/nightly-kill", "a crontab line, for cron"},
+    {"schtasks /create /tn \"Tarnvel nightly\" /sc daily /st 04:30 /tr C:\\BBS\\nightly-kill.bat",
+     "makes a task that the Task Scheduler runs every night: Wine has none, and a test leaves no "
+     "task behind on a Windows machine (win32_nightly_job_test runs the batch file)"},
+};
+
+TEST(DocumentsTest, EveryCommandOfTheWholeJobAndTheNightlyJobIsRunOrNamedHere) {
+  // Every command at a prompt of sections 18 and 19 is at one of the
+  // prompts that CheckExamples runs (on POSIX or on Windows); the others,
+  // shown indented by six blanks, continued on lines indented further,
+  // are named in kCommandsNotRun.
+  Lines doc = SplitLines(ReadSource("doc/TARNVEL.DOC"));
+  auto at = [&](const std::string& heading) {
+    return std::find(doc.begin(), doc.end(), heading) - doc.begin();
+  };
+  size_t start = at(" 18. THE WHOLE JOB: FROM THE BACKUP TO THE BBS"), end = at(" 20. WINDOWS");
+  ASSERT_LT(start, end);
+  ASSERT_LT(end, doc.size());
+  std::map<std::string, int> prompts;
+  Lines shown;
+  size_t indent = 0;  // of the last command shown without a prompt
+  bool in_excerpt = false;
+  std::string label;
+  for (size_t i = start; i < end; ++i) {
+    const std::string& line = doc[i];
+    if (IsOpeningFence(line, &label) || IsClosingFence(line)) {
+      in_excerpt = !IsClosingFence(line);
+      continue;
+    }
+    size_t blanks = line.find_first_not_of(' ');
+    if (in_excerpt || blanks == std::string::npos) {
+      indent = 0;
+      continue;
+    }
+    if (blanks == 2 && StartsWith(line, "  C:\\")) {
+      EXPECT_TRUE(StartsWith(line, kPrompts[1])) << "a prompt that no test runs: " << line;
+      ++prompts["windows"];
+    } else if (blanks == 2 && line.find("$ ") != std::string::npos &&
+               line.find("$ ") < line.find(' ', 2)) {
+      EXPECT_TRUE(StartsWith(line, kPrompts[0])) << "a prompt that no test runs: " << line;
+      ++prompts["posix"];
+    } else if (blanks >= 6 && indent != 0 && blanks > indent) {
+      shown.back() += " " + line.substr(blanks);
+      continue;
+    } else if (blanks >= 6) {
+      shown.push_back(line.substr(blanks));
+      indent = blanks;
+      continue;
+    }
+    indent = 0;
+  }
+  EXPECT_GE(prompts["windows"], 15);
+  EXPECT_GE(prompts["posix"], 19);
+  for (const std::string& command : shown)
+    EXPECT_TRUE(kCommandsNotRun.count(command))
+        << command << ": neither at a prompt nor named as not run";
+  for (const auto& [command, why] : kCommandsNotRun)
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), command) != shown.end())
+        << command << " is named as not run, but is not shown";
 }
 
 TEST(DocumentsTest, EveryExcerptOfEveryModeHasItsFiles) {

@@ -46,6 +46,10 @@ struct ProgramOptions {
   // interrupted as from its terminal or console: SIGINT on POSIX, the
   // console's Ctrl-C on Windows.
   std::function<bool()> interrupt_when;
+  // Windows: the arguments go into the command line as they are, joined by
+  // blanks, not quoted for the runtime's parser (cmd.exe reads its command
+  // line its own way, and takes no backslash before a quote).
+  bool verbatim_arguments = false;
 };
 
 // Whether a program ended as an interrupted program does on this host.

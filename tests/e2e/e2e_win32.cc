@@ -207,7 +207,9 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
     OwnedHandle out(Inheritable(io / "stdout", GENERIC_WRITE, CREATE_ALWAYS));
     OwnedHandle err(Inheritable(io / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
     std::wstring command_line = Quoted(WideFromText(binary));
-    for (const std::string& argument : arguments) command_line += L" " + Quoted(WideFromText(argument));
+    for (const std::string& argument : arguments)
+      command_line += L" " + (options.verbatim_arguments ? WideFromText(argument)
+                                                          : Quoted(WideFromText(argument)));
     std::wstring environment = EnvironmentBlock(options.environment);
     std::wstring directory = WideFromText(options.directory);
     STARTUPINFOW startup{};
@@ -301,5 +303,8 @@ ProgramResult ManualShell::Run(const std::string& command, ProgramOptions option
   UINT length = GetSystemDirectoryW(system, MAX_PATH);
   std::string system_directory = TextFromWide(std::wstring_view(system, length));
   options.environment["PATH"] = programs + ";" + system_directory;
-  return RunProgram(system_directory + "\\cmd.exe", {"/d", "/c", command}, options);
+  // /s: cmd takes off the outer quotes and runs the rest as it is.
+  options.verbatim_arguments = true;
+  return RunProgram(system_directory + "\\cmd.exe", {"/d", "/s", "/c", "\"" + command + "\""},
+                    options);
 }
