@@ -47,6 +47,15 @@ class Maker {
   void ControlBlock(std::string& out, size_t area, bool in_squish);
   void LocalOrNetBlock(std::string& out, int n);
 
+  // The board's files, one after another: each draws on the random numbers
+  // in turn, so their order makes the board.
+  void DrawAreas(size_t count);
+  void MakeSquishConfig(GeneratedBoard& board, size_t areas);
+  void MakeControlFile(GeneratedBoard& board, size_t areas, size_t extra);
+  void MakeEchoLists(GeneratedBoard& board, size_t areas, size_t extra);
+  void MakeSqaFixConfig(GeneratedBoard& board, size_t areas);
+  void MakeTextList(GeneratedBoard& board, size_t areas);
+
   BoardShape shape_;
   std::mt19937_64 random_;
   std::vector<std::string> tags_;
@@ -201,15 +210,26 @@ GeneratedBoard Maker::Make() {
   GeneratedBoard board;
   size_t areas = static_cast<size_t>(std::max(shape_.areas, 1));
   size_t extra = areas / 10 + 1;  // in the control file and the lists, not in SQUISH.CFG
-  for (size_t i = 0; i < areas + extra; ++i) {
+  DrawAreas(areas + extra);
+  MakeSquishConfig(board, areas);
+  MakeControlFile(board, areas, extra);
+  MakeEchoLists(board, areas, extra);
+  MakeSqaFixConfig(board, areas);
+  MakeTextList(board, areas);
+  return board;
+}
+
+void Maker::DrawAreas(size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     tags_.push_back(Tag(static_cast<int>(i)));
     paths_.push_back(Path(tags_.back()));
     double f = std::uniform_real_distribution<double>(0, 1)(random_);
     flags_.push_back(f < 0.7 ? "-$" : f < 0.8 ? "-0" : f < 0.85 ? "-$M" : f < 0.9 ? "-f" : "");
     descriptions_.push_back(Description());
   }
+}
 
-  // SQUISH.CFG
+void Maker::MakeSquishConfig(GeneratedBoard& board, size_t areas) {
   std::string& squish = board.squish_cfg;
   squish += "; Tosser configuration\r\nAddress 2:250/17\r\n\r\n";
   squish += "NetArea NETMAIL /var/spool/Fido/netmail -$\r\n";
@@ -228,7 +248,9 @@ GeneratedBoard Maker::Make() {
     if (Chance(Odd(0.01, 0.05))) SquishLine(*out, Earlier(i));
     if (shape_.hostile && Chance(0.02)) *out += "EchoArea " + tags_[i] + "\r\n";
   }
+}
 
+void Maker::MakeControlFile(GeneratedBoard& board, size_t areas, size_t extra) {
   // MSGAREA.CTL: most areas of SQUISH.CFG, the extra ones, local and net.
   std::string& control = board.msgarea_ctl;
   control += "; Message areas\r\n%\r\n\r\n";
@@ -241,7 +263,9 @@ GeneratedBoard Maker::Make() {
   }
   for (int n = 0; n < 2; ++n) LocalOrNetBlock(control, specials++);
   if (shape_.hostile && Chance(0.5)) control += "MsgArea UNFINISHED\r\n   Tag UNFINISHED\r\n";
+}
 
+void Maker::MakeEchoLists(GeneratedBoard& board, size_t areas, size_t extra) {
   // Echo lists: the areas spread over them, with extra tags and faults.
   int lists = std::clamp(shape_.echo_lists, 1, 4);
   board.echo_lists.assign(static_cast<size_t>(lists), "");
@@ -260,7 +284,9 @@ GeneratedBoard Maker::Make() {
   }
   for (std::string& list : board.echo_lists)
     if (shape_.hostile && Chance(0.3)) list += "\x1A";
+}
 
+void Maker::MakeSqaFixConfig(GeneratedBoard& board, size_t areas) {
   // SQAFIX.CFG: about half the areas, with quoted descriptions.
   std::string& sqafix = board.sqafix_cfg;
   sqafix += "; Area manager\r\n";
@@ -277,7 +303,9 @@ GeneratedBoard Maker::Make() {
       line += "\"Unclosed " + descriptions_[i];
     sqafix += line + "\r\n";
   }
+}
 
+void Maker::MakeTextList(GeneratedBoard& board, size_t areas) {
   // A text list for the converter: tag in columns 1-25, description after.
   std::string& text = board.text_list;
   text += "Echo areas of the synthetic network\r\n\r\n";
@@ -289,7 +317,6 @@ GeneratedBoard Maker::Make() {
   board.naconv_cfg =
       "; Converter settings for the synthetic text list\r\n"
       "AREATAG 1:25\r\nDESC 26:END\r\nSOURCEFILE TEXT.LST\r\nOUTPUTFILE TEXT.NA\r\n";
-  return board;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {

@@ -16,8 +16,8 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/text_file.h"
-#include "synchroniser/area_scanner.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/echo_area_line.h"
+#include "synchroniser/run_limits.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TextWriter CreateWork(WorkDirectory& dir, const std::string& name) {
 size_t SplitLines(TextReader reader) {
   std::string scratch;
   size_t bytes = 0;
-  while (!reader.AtEnd()) bytes += reader.ReadLineView(scratch, kMaxLineLength).size();
+  while (!reader.AtEnd()) bytes += reader.ReadLineView(scratch, tarnvel::kMaxLineLength).size();
   reader.Close();
   return bytes;
 }
@@ -65,10 +65,10 @@ size_t Extract(const std::string& source_path, WorkDirectory& dir, const std::st
   std::string scratch;
   size_t bytes = 0;
   while (!source.AtEnd()) {
-    std::string_view line = source.ReadLineView(scratch, kMaxLineLength);
+    std::string_view line = source.ReadLineView(scratch, tarnvel::kMaxLineLength);
     bytes += line.size();
     std::string_view rest;
-    if (!line.empty() && ExtractEchoAreaLine(line, &rest)) work.WriteLine(rest);
+    if (!line.empty() && tarnvel::ExtractEchoAreaLine(line, &rest)) work.WriteLine(rest);
   }
   source.Close();
   work.Close();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/stop.h"
 #include "common/text.h"
 #include "platform/screen.h"
 
@@ -44,4 +45,29 @@ void WriteFileErrorReport(Screen& screen, int dos_code, std::string_view path,
   screen.WriteLine(std::string("Reason : ") + std::string(DosErrorReason(dos_code)));
   if (!DosErrorReasonKnown(dos_code) && unknown_code_line == UnknownCodeLine::kShow)
     screen.WriteLine("Code   : " + Decimal(dos_code));
+}
+
+void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path,
+                            UnknownCodeLine unknown_code_line) {
+  WriteFileErrorReport(screen, dos_code, path, unknown_code_line);
+  throw ProgramStop{0};
+}
+
+std::unique_ptr<ReadHandle> OpenForReadingOrStop(FileSystem& files, Screen& screen,
+                                                 const std::string& path,
+                                                 UnknownCodeLine unknown_code_line) {
+  FileFailure failure;
+  std::unique_ptr<ReadHandle> handle = files.OpenForReading(path, &failure);
+  if (!handle) ReportFileErrorAndStop(screen, failure.dos_code, path, unknown_code_line);
+  return handle;
+}
+
+std::unique_ptr<WriteHandle> OpenForWritingOrStop(FileSystem& files, Screen& screen,
+                                                  const std::string& path, LinkRule links,
+                                                  bool* created,
+                                                  UnknownCodeLine unknown_code_line) {
+  FileFailure failure;
+  std::unique_ptr<WriteHandle> handle = files.OpenForWriting(path, links, created, &failure);
+  if (!handle) ReportFileErrorAndStop(screen, failure.dos_code, path, unknown_code_line);
+  return handle;
 }

@@ -3,7 +3,11 @@
 // that only the synchroniser adds the "Code" line for a code the table lacks.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 class Screen;
 
@@ -18,3 +22,15 @@ enum class UnknownCodeLine { kShow, kOmit };
 // line and "Reason : <reason>".
 void WriteFileErrorReport(Screen& screen, int dos_code, std::string_view path,
                           UnknownCodeLine unknown_code_line);
+
+// The report, then the end of the run with exit status 0 (a ProgramStop).
+[[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path,
+                                         UnknownCodeLine unknown_code_line);
+
+// A file opened, or the report of why it cannot be and the end of the run.
+std::unique_ptr<ReadHandle> OpenForReadingOrStop(FileSystem& files, Screen& screen,
+                                                 const std::string& path,
+                                                 UnknownCodeLine unknown_code_line);
+std::unique_ptr<WriteHandle> OpenForWritingOrStop(FileSystem& files, Screen& screen,
+                                                  const std::string& path, LinkRule links,
+                                                  bool* created, UnknownCodeLine unknown_code_line);

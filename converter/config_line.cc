@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "converter/converter_state.h"
 
+namespace naconv {
 namespace {
 
 constexpr int kLowestColumn = -32768;
@@ -84,3 +85,5 @@ ConfigLineMeaning ParseConfigLine(std::string_view line) {
     default: return {ConfigLineKind::kUnknownKey, {}, {}};
   }
 }
+
+}  // namespace naconv

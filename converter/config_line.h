@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace naconv {
+
 enum class ConfigLineKind {
   kIgnored,     // empty, a comment, or beginning with a blank
   kUnknownKey,  // first character not one of A, D, L, O, S
@@ -38,3 +40,5 @@ std::optional<std::string> ArgumentAfterKey(std::string_view line, std::string_v
 // "start:end" with a signed start and an end that is a number other than 0
 // or END (any case). Numbers beyond -32768..32767 are refused too.
 std::optional<ColumnRange> ParseColumnRange(std::string_view argument);
+
+}  // namespace naconv

@@ -4,6 +4,7 @@
 
 #include "converter/converter_state.h"
 
+namespace naconv {
 namespace {
 
 struct LineCase {
@@ -126,3 +127,4 @@ TEST(ConfigLineTest, ColumnRangesFollowTheirRules) {
 }
 
 }  // namespace
+}  // namespace naconv

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/file_error_report.h"
 #include "common/stop.h"
 #include "common/text.h"
 #include "converter/config_line.h"
@@ -12,12 +13,12 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 void OpenSource(ConverterRun& run, const std::string& name) {
-  FileFailure failure;
-  auto handle = run.platform.files.OpenForReading(name, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, name);
+  auto handle = OpenForReadingOrStop(run.platform.files, run.platform.screen, name,
+                                     UnknownCodeLine::kOmit);
   // The new file takes the place of an earlier SOURCEFILE's.
   run.source_file.Close();
   run.source_file = TextReader(std::move(handle), name, kTextBuffer);
@@ -28,12 +29,12 @@ void OpenSource(ConverterRun& run, const std::string& name) {
 // Opened, looked at and only then emptied, so that a name flipped to an
 // input after the configuration was checked empties nothing.
 void CreateOutput(ConverterRun& run, const std::string& name) {
-  FileFailure failure;
   bool created = false;
-  auto handle = run.platform.files.OpenForWriting(name, LinkRule::kFollow, &created, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, name);
+  auto handle = OpenForWritingOrStop(run.platform.files, run.platform.screen, name,
+                                     LinkRule::kFollow, &created, UnknownCodeLine::kOmit);
   std::optional<FileIdentity> identity = handle->Identity();
   if (!created) RefuseOpenedOutputThatIsAnInput(run, identity);
+  FileFailure failure;
   if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run, failure.dos_code, name);
   // An earlier OUTPUTFILE's file stays behind, empty.
   run.output_file.Close();
@@ -124,3 +125,5 @@ void ReportConfigErrorAndStop(ConverterRun& run, ConfigErrorForm form) {
   SoundTone(run.platform, 777, 777);
   throw ProgramStop{0};
 }
+
+}  // namespace naconv

@@ -1,6 +1,8 @@
 // Reading and checking the converter's configuration file.
 #pragma once
 
+namespace naconv {
+
 struct ConverterRun;
 
 enum class ConfigErrorForm { kWithLine, kWithoutLine };
@@ -14,3 +16,5 @@ void ReadConfiguration(ConverterRun& run);
 // The message for a configuration in error (with the line in hand, or
 // without a line after the last one), the tone, and the end of the run.
 [[noreturn]] void ReportConfigErrorAndStop(ConverterRun& run, ConfigErrorForm form);
+
+}  // namespace naconv

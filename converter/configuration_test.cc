@@ -7,6 +7,7 @@
 #include "converter/converter_state.h"
 #include "converter/fake_converter.h"
 
+namespace naconv {
 namespace {
 
 const std::vector<std::string> kToneOfAnError = {"tone 777", "sleep 777", "stop"};
@@ -215,3 +216,4 @@ TEST(ConfigurationTest, ManyLineIdentifiersAreKeptToTheFirst255Characters) {
 }
 
 }  // namespace
+}  // namespace naconv

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 constexpr size_t kBoxInside = 28;
@@ -55,6 +56,7 @@ void ShowConverterUsageAndStop(ConverterRun& run) {
 }
 
 void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path) {
-  WriteFileErrorReport(run.platform.screen, dos_code, path, UnknownCodeLine::kOmit);
-  throw ProgramStop{0};
+  ::ReportFileErrorAndStop(run.platform.screen, dos_code, path, UnknownCodeLine::kOmit);
 }
+
+}  // namespace naconv

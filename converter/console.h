@@ -3,8 +3,11 @@
 
 #include <string_view>
 
-struct ConverterRun;
 class Screen;
+
+namespace naconv {
+
+struct ConverterRun;
 
 inline constexpr std::string_view kNaconvVersion = "1.00";
 
@@ -18,3 +21,5 @@ void ShowConverterBanner(Screen& screen);
 // The file-access report; a code the reason table lacks gets no "Code"
 // line here. Ends the run with exit status 0.
 [[noreturn]] void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path);
+
+}  // namespace naconv

@@ -6,6 +6,7 @@
 #include "converter/converter_state.h"
 #include "converter/fake_converter.h"
 
+namespace naconv {
 namespace {
 
 TEST(ConverterConsoleTest, TheBannerIsABoxAtColumn27InCodePage437) {
@@ -54,3 +55,4 @@ TEST(ConverterConsoleTest, AnUnknownCodeGetsTheFallbackReasonWithoutACodeLine) {
 }
 
 }  // namespace
+}  // namespace naconv

@@ -12,6 +12,8 @@
 
 struct Platform;
 
+namespace naconv {
+
 // Counters and line numbers are wide: a list of a hundred thousand lines
 // must neither wrap nor turn negative.
 using ConverterCount = int64_t;
@@ -72,3 +74,5 @@ struct ConverterRun {
   std::optional<FileIdentity> output_identity;
   std::optional<FileIdentity> log_identity;
 };
+
+}  // namespace naconv

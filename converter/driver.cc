@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "common/file_error_report.h"
 #include "common/stop.h"
 #include "common/text.h"
 #include "converter/configuration.h"
@@ -14,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 std::string_view WithoutLeadingBlanks(std::string_view line) {
@@ -48,6 +50,14 @@ void CheckOutputInPlace(ConverterRun& run) {
   if (now == run.output_identity) return;
   ThrowFatalIoError(now ? run.platform.file_replaced_error : run.platform.file_gone_error,
                     "closing", run.output_path);
+}
+
+// A NACONV.DAT that is a device (/dev/null, to keep no log) stays.
+void EraseLogOfNoSkips(ConverterRun& run) {
+  if (run.state.LinesSkipped != 0 || !run.log_identity || !run.log_identity->regular) return;
+  FileFailure failure;
+  if (!run.platform.files.Erase(kLogName, *run.log_identity, &failure))
+    ThrowFatalIoError(failure.error, "erasing", kLogName);
 }
 
 void ConvertSource(ConverterRun& run) {
@@ -94,10 +104,9 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   ShowConverterBanner(screen);
   if (arguments.size() != 1) ShowConverterUsageAndStop(run);
   run.config_path = arguments[0];
-  FileFailure failure;
-  auto handle = platform.files.OpenForReading(run.config_path, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, run.config_path);
-  run.config_file = TextReader(std::move(handle), run.config_path);
+  run.config_file = TextReader(OpenForReadingOrStop(platform.files, screen, run.config_path,
+                                                    UnknownCodeLine::kOmit),
+                               run.config_path);
 
   ReadConfiguration(run);
 
@@ -112,11 +121,7 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
 
   // The empty log goes before the report, so that a failed erase is never
   // shown under "NACONV run completed!".
-  // A NACONV.DAT that is a device (/dev/null, to keep no log) stays.
-  bool log_is_file = !run.log_identity || run.log_identity->regular;
-  if (run.state.LinesSkipped == 0 && log_is_file && run.log_identity &&
-      !platform.files.Erase(kLogName, *run.log_identity, &failure))
-    ThrowFatalIoError(failure.error, "erasing", kLogName);
+  EraseLogOfNoSkips(run);
   WriteReport(run);
 }
 
@@ -139,3 +144,5 @@ int RunNaconv(Platform& platform, const std::vector<std::string>& arguments) {
   }
   return 0;
 }
+
+}  // namespace naconv

@@ -7,6 +7,8 @@
 
 struct Platform;
 
+namespace naconv {
+
 // Runs the converter with these arguments; returns the exit status.
 int RunNaconv(Platform& platform, const std::vector<std::string>& arguments);
 
@@ -14,3 +16,5 @@ int RunNaconv(Platform& platform, const std::vector<std::string>& arguments);
 // every line when the identifier is shorter than two characters, else only
 // a line that begins with it (letters compared in upper case).
 bool PassesLineIdFilter(std::string_view line, std::string_view line_id);
+
+}  // namespace naconv

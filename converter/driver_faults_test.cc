@@ -5,14 +5,14 @@
 // were.
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "converter/fake_converter.h"
+#include "tests/e2e/e2e.h"
 
+namespace naconv {
 namespace {
 
 using Operation = MemoryFileSystem::Operation;
@@ -22,10 +22,7 @@ const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate,   Operat
                                  Operation::kClose,  Operation::kErase};
 
 std::string SourceFile(const std::string& relative) {
-  std::ifstream in(std::string(SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+  return ReadFileBytes(std::string(SOURCE_DIR) + "/" + relative);
 }
 
 struct ConverterSetup {
@@ -113,3 +110,4 @@ TEST(ConverterFaultsTest, ShortWritesChangeNothing) {
 }
 
 }  // namespace
+}  // namespace naconv

@@ -8,6 +8,7 @@
 #include "converter/fake_converter.h"
 #include "platform/text_file.h"
 
+namespace naconv {
 namespace {
 
 const std::string kProcessing = ConverterBannerText() + "Processing files\n";
@@ -276,3 +277,4 @@ TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalErrorWithoutTheReport
 }
 
 }  // namespace
+}  // namespace naconv

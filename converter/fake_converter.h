@@ -6,6 +6,9 @@
 
 #include "converter/driver.h"
 #include "platform/fakes.h"
+#include "tests/lines.h"
+
+namespace naconv {
 
 struct FakeConverter : FakePlatform {
   int Run(const std::vector<std::string>& arguments) { return RunNaconv(platform, arguments); }
@@ -36,9 +39,4 @@ inline std::string ConverterUsageText() {
          "Read NACONV.CFG/NACONV.DOC for more info\n";
 }
 
-// Lines joined with CR LF, each ended by one.
-inline std::string DosLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+}  // namespace naconv

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
+namespace naconv {
 namespace {
 
 struct NamedFile {
@@ -144,3 +145,5 @@ void RefuseFilesInUseTwice(ConverterRun& run) {
   if (SameExistingFile(files, run.source_path, kLogName))
     Refuse(run, nullptr, "The SOURCEFILE is NACONV.DAT: creating the log would empty it.");
 }
+
+}  // namespace naconv

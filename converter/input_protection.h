@@ -10,6 +10,8 @@ struct ConverterRun;
 
 struct FileIdentity;
 
+namespace naconv {
+
 // Goes through the configuration's lines, taking its OUTPUTFILE and
 // SOURCEFILE lines as the reader will take them, up to the line at which
 // the reader stops; refuses it when an output would be a source, the
@@ -32,3 +34,5 @@ void RefuseOpenedLogThatIsInUse(ConverterRun& run, const std::optional<FileIdent
 // to one of the others now). Refuses a source that is the output, or a
 // source or output that is the log.
 void RefuseFilesInUseTwice(ConverterRun& run);
+
+}  // namespace naconv

@@ -6,6 +6,7 @@
 
 #include "converter/fake_converter.h"
 
+namespace naconv {
 namespace {
 
 const std::string kRefusalHead =
@@ -168,3 +169,4 @@ TEST(InputProtectionTest, TheConfigurationIsReadOnceSoThatAPipeWillDo) {
 }
 
 }  // namespace
+}  // namespace naconv

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "converter/converter_state.h"
 
+namespace naconv {
 namespace {
 
 void SkipLine(ConverterRun& run, std::string_view reason) {
@@ -75,3 +76,5 @@ void ConvertLine(ConverterRun& run) {
   }
   ++state.LinesWritten;
 }
+
+}  // namespace naconv

@@ -7,6 +7,8 @@
 
 #include "converter/converter_state.h"
 
+namespace naconv {
+
 struct ConverterRun;
 
 // The tag field holds a tag of at most 19 characters, padded with blanks;
@@ -28,3 +30,5 @@ inline std::string_view CutColumns(std::string_view line, int start, int end) {
 // counts it in LinesWritten, or writes one entry to the log and counts it
 // in LinesSkipped.
 void ConvertLine(ConverterRun& run);
+
+}  // namespace naconv

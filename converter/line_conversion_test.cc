@@ -5,6 +5,7 @@
 #include "converter/converter_state.h"
 #include "converter/fake_converter.h"
 
+namespace naconv {
 namespace {
 
 using Range = std::pair<int, int>;
@@ -148,3 +149,4 @@ TEST(LineConversionTest, ABlankAnywhereInTheTagIsFound) {
 }
 
 }  // namespace
+}  // namespace naconv

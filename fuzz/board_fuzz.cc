@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"MSGAREA.CTL", files[0]}, {"SQUISH.CFG", files[1]},   {"SQAFIX.CFG", files[2]},
       {"BACKBONE.NA", files[3]}, {"BACKBONE2.NA", files[4]},
   };
-  CheckBoardRun(inputs, BoardArguments(data[0]), data[1] % 64);
+  tarnvel::CheckBoardRun(inputs, tarnvel::BoardArguments(data[0]), data[1] % 64);
   return 0;
 }

@@ -10,21 +10,16 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/fakes.h"
+#include "synchroniser/differential_boards.h"
 #include "synchroniser/driver.h"
 #include "synchroniser/lookups.h"
 #include "tests/reference/reference_lookups.h"
 
-struct BoardOutcome {
-  int status = 0;
-  bool output_exists = false;
-  std::string output;
-  std::string screen;
-  int64_t polls = 0;
-};
+namespace tarnvel {
 
 inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& inputs,
                                  const std::vector<std::string>& arguments, int escape_poll,
-                                 AreaLookups& lookups) {
+                                 const LookupMaker& lookups) {
   FakePlatform fake;
   for (const auto& [name, bytes] : inputs) fake.files.AddFile(name, bytes);
   if (escape_poll > 0) fake.keyboard.KeyAtPoll(escape_poll, Keyboard::kEscape);
@@ -51,10 +46,8 @@ inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& input
 
 inline void CheckBoardRun(const std::map<std::string, std::string>& inputs,
                           const std::vector<std::string>& arguments, int escape_poll) {
-  std::unique_ptr<AreaLookups> indexed = MakeIndexedLookups();
-  ReferenceLookups reference;
-  BoardOutcome a = RunBoardOnce(inputs, arguments, escape_poll, *indexed);
-  BoardOutcome b = RunBoardOnce(inputs, arguments, escape_poll, reference);
+  BoardOutcome a = RunBoardOnce(inputs, arguments, escape_poll, IndexedLookups());
+  BoardOutcome b = RunBoardOnce(inputs, arguments, escape_poll, ReferenceLookups());
   FUZZ_CHECK(a.status == b.status, "status");
   FUZZ_CHECK(a.output_exists == b.output_exists, "output exists");
   FUZZ_CHECK(a.output == b.output, "indexed and straightforward outputs differ");
@@ -76,3 +69,5 @@ inline std::vector<std::string> BoardArguments(uint8_t options) {
   if ((options & 3) == 1 && !(options & 56)) arguments.push_back("-RSQAFIX.CFG");
   return arguments;
 }
+
+}  // namespace tarnvel

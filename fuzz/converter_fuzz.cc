@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/fakes.h"
 
+namespace naconv {
 namespace {
 
 void CheckConfigLine(std::string_view line) {
@@ -28,16 +29,17 @@ void CheckConfigLine(std::string_view line) {
 }
 
 }  // namespace
+}  // namespace naconv
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> files =
       SplitFiles(std::string_view(reinterpret_cast<const char*>(data), size), 2);
-  for (std::string_view line : SplitLines(files[0])) CheckConfigLine(line);
+  for (std::string_view line : SplitLines(files[0])) naconv::CheckConfigLine(line);
 
   FakePlatform fake;
   fake.files.AddFile("NACONV.CFG", files[0]);
   fake.files.AddFile("list.txt", files[1]);
-  int status = RunNaconv(fake.platform, {"NACONV.CFG"});
+  int status = naconv::RunNaconv(fake.platform, {"NACONV.CFG"});
   std::string screen = fake.Snapshot();
   FUZZ_CHECK(status == 0, screen);
   FUZZ_CHECK(fake.files.Contents("NACONV.CFG") == files[0], "the configuration changed");

@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"BACKBONE2.NA", board.echo_lists[1]},
   };
   inputs.insert(board.squish_parts.begin(), board.squish_parts.end());
-  CheckBoardRun(inputs, BoardArguments(data[2]), 0);
+  tarnvel::CheckBoardRun(inputs, tarnvel::BoardArguments(data[2]), 0);
   return 0;
 }

@@ -7,13 +7,16 @@
 
 #include "common/text.h"
 #include "fuzz/fuzz_input.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/echo_area_line.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/rewrite_scan.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/sqafix_config.h"
 #include "synchroniser/squish_config.h"
+#include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 bool HasBlank(std::string_view text) {
@@ -26,11 +29,11 @@ bool HasLowerCase(std::string_view text) {
   return false;
 }
 
-void CheckLine(std::string_view line, std::string_view other_tag) {
+void CheckEchoAreaLine(std::string_view line) {
   std::string_view rest;
   if (ExtractEchoAreaLine(line, &rest)) {
     FUZZ_CHECK(rest.size() < line.size(), "the keyword is taken off");
-    SquishArea area;
+    EchoAreaTokens area;
     ParseEchoAreaEntry(rest, area);
     for (const std::string* token : {&area.Tag, &area.Path, &area.TypeFlag, &area.AddressToken}) {
       FUZZ_CHECK(!HasBlank(*token), *token);
@@ -40,13 +43,18 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
     }
     FUZZ_CHECK(area.Tag.empty() == area.Path.empty() || !area.Tag.empty(), "a path needs a tag");
   }
+}
 
+void CheckSquishConfigKeyword(std::string_view line) {
   std::string_view file;
   if (FindSquishConfigKeyword(line, &file) != SquishConfigKeyword::kNone)
     FUZZ_CHECK(!HasBlank(file) && line.find(file) != std::string_view::npos, "named file");
+  std::string_view rest;
   FUZZ_CHECK(file.empty() || !ExtractEchoAreaLine(line, &rest), "a keyword line is no EchoArea");
+}
 
-  // An AREAS.BBS entry in work-file form reads back as the entry it was.
+// An AREAS.BBS entry in work-file form reads back as the entry it was.
+void CheckAreasBbsLine(std::string_view line) {
   std::string work_line;
   if (IsAreasBbsContentLine(line) && AreasBbsWorkLine(line, &work_line)) {
     std::vector<std::string_view> words;
@@ -65,14 +73,16 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
       flag = "-$";
       path.remove_prefix(1);
     }
-    SquishArea area;
+    EchoAreaTokens area;
     ParseEchoAreaEntry(work_line, area);
     FUZZ_CHECK(area.Tag == UpperAscii(words[1]), "AREAS.BBS tag");
     FUZZ_CHECK(area.Path == path, "AREAS.BBS path");
     FUZZ_CHECK(area.TypeFlag == (path.empty() ? "" : flag), "AREAS.BBS type flag");
     FUZZ_CHECK(area.AddressToken.empty(), "AREAS.BBS gives no address");
   }
+}
 
+void CheckTagLine(std::string_view line, std::string_view other_tag) {
   std::vector<std::string> tags = TagsNamedBy(line);
   for (const std::string& tag : tags) {
     FUZZ_CHECK(!HasBlank(tag) && !HasLowerCase(tag), tag);
@@ -83,30 +93,36 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   bool named = false;
   for (const std::string& tag : tags) named |= tag == upper;
   FUZZ_CHECK(IsTagLineFor(line, upper) == named, "the scan finds only the tags the line names");
+}
 
+void CheckEchoListLine(std::string_view line) {
   EchoListLineView view = SplitEchoListLineView(line);
   EchoListLine owned = SplitEchoListLine(line);
-  FUZZ_CHECK(owned.tag_field == view.tag_field, "tag field");
-  FUZZ_CHECK(owned.key == UpperAscii(view.trimmed), "key");
-  FUZZ_CHECK(owned.faulty == view.faulty, "faulty");
-  FUZZ_CHECK(owned.description == view.description, "description");
-  FUZZ_CHECK(view.tag_field.size() <= kEchoListTagField, "the tag field is 20 columns");
-  FUZZ_CHECK(!view.trimmed.empty() || !view.faulty, "an empty field is not faulty");
+  FUZZ_CHECK(owned.TagField == view.TagField, "tag field");
+  FUZZ_CHECK(owned.Key == UpperAscii(view.Trimmed), "key");
+  FUZZ_CHECK(owned.Faulty == view.Faulty, "faulty");
+  FUZZ_CHECK(owned.Description == view.Description, "description");
+  FUZZ_CHECK(view.TagField.size() <= kEchoListTagField, "the tag field is 20 columns");
+  FUZZ_CHECK(!view.Trimmed.empty() || !view.Faulty, "an empty field is not faulty");
   std::optional<char> letter = EchoListLetter(line);
-  FUZZ_CHECK(view.tag_field.empty() ? !letter : letter == UpperAscii(view.tag_field[0]),
+  FUZZ_CHECK(view.TagField.empty() ? !letter : letter == UpperAscii(view.TagField[0]),
              "echo-list letter");
+}
 
+void CheckSqaFixLine(std::string_view line) {
   SqaFixLineView sqafix_view = SplitSqaFixLineView(line);
   SqaFixLine sqafix = SplitSqaFixLine(line);
-  FUZZ_CHECK(sqafix.tag == UpperAscii(sqafix_view.token), "SqaFix tag");
-  FUZZ_CHECK(sqafix.quote_found == sqafix_view.quote_found, "SqaFix quote");
-  FUZZ_CHECK(sqafix.description == sqafix_view.description, "SqaFix description");
-  FUZZ_CHECK(!HasBlank(sqafix_view.token), "SqaFix token");
+  FUZZ_CHECK(sqafix.Tag == UpperAscii(sqafix_view.Token), "SqaFix tag");
+  FUZZ_CHECK(sqafix.QuoteFound == sqafix_view.QuoteFound, "SqaFix quote");
+  FUZZ_CHECK(sqafix.Description == sqafix_view.Description, "SqaFix description");
+  FUZZ_CHECK(!HasBlank(sqafix_view.Token), "SqaFix token");
+}
 
+void CheckKeywordTests(std::string_view line) {
   std::string test_copy = UpperAscii(line);
   std::string storage;
   TestCopy copy = MakeTestCopy(line, storage);
-  FUZZ_CHECK(copy.text == test_copy, "test copy");
+  FUZZ_CHECK(copy.Text == test_copy, "test copy");
   for (std::string_view keyword : {"MSGAREA", "END", "TAG", "PATH", "DESC", "STYLE"}) {
     size_t at = CarriesKeyword(test_copy, keyword);
     FUZZ_CHECK(CarriesKeyword(copy, keyword) == at, "keyword test with the indentation known");
@@ -115,18 +131,30 @@ void CheckLine(std::string_view line, std::string_view other_tag) {
   }
   (void)OpensBlock(copy);
   FUZZ_CHECK(EndsBlock(copy) == EndsBlock(test_copy), "end test");
-  (void)TakesShortcut(line);
+  (void)IsCopiedWithoutALook(line);
   std::string gathered;
   AppendNonBlanks(gathered, line);
   AppendNonBlanks(gathered, line);
   FUZZ_CHECK(gathered.size() <= kMaxLineLength && !HasBlank(gathered), "non-blanks gathered");
 }
 
+void CheckLine(std::string_view line, std::string_view other_tag) {
+  CheckEchoAreaLine(line);
+  CheckSquishConfigKeyword(line);
+  CheckAreasBbsLine(line);
+  CheckTagLine(line, other_tag);
+  CheckEchoListLine(line);
+  CheckSqaFixLine(line);
+  CheckKeywordTests(line);
+}
+
 }  // namespace
+}  // namespace tarnvel
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) CheckLine(lines[i], lines[(i + 1) % lines.size()]);
+  for (size_t i = 0; i < lines.size(); ++i)
+    tarnvel::CheckLine(lines[i], lines[(i + 1) % lines.size()]);
   return 0;
 }

@@ -91,6 +91,12 @@ bool Fail(FileFailure* failure, int error, int dos_code) {
   if (failure != nullptr) *failure = FileFailure{error, dos_code};
   return false;
 }
+
+// The same for an open that gives no handle.
+std::nullptr_t Refused(FileFailure* failure, int error, int dos_code) {
+  Fail(failure, error, dos_code);
+  return nullptr;
+}
 }  // namespace
 
 // Finds its directory by the number it was made with, so that a rename of
@@ -224,43 +230,22 @@ std::optional<std::string> MemoryFileSystem::DirectoryNumbered(uint64_t number) 
 
 std::unique_ptr<ReadHandle> MemoryFileSystem::OpenForReading(const std::string& path,
                                                              FileFailure* failure) {
-  if (int error = Tick(Operation::kOpen)) {
-    Fail(failure, error, 5);
-    return nullptr;
-  }
-  if (directories_.count(path) != 0) {
-    Fail(failure, EISDIR, 5);
-    return nullptr;
-  }
+  if (int error = Tick(Operation::kOpen)) return Refused(failure, error, 5);
+  if (directories_.count(path) != 0) return Refused(failure, EISDIR, 5);
   auto it = files_.find(path);
-  if (it == files_.end()) {
-    Fail(failure, ENOENT, DirectoryOfExists(path) ? 2 : 3);
-    return nullptr;
-  }
+  if (it == files_.end()) return Refused(failure, ENOENT, DirectoryOfExists(path) ? 2 : 3);
   return std::make_unique<MemoryReadHandle>(this, it->second);
 }
 
 std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, Making making,
                                                       bool* created, FileFailure* failure) {
   if (created != nullptr) *created = false;
-  if (int error = Tick(Operation::kCreate)) {
-    Fail(failure, error, 5);
-    return nullptr;
-  }
-  if (!DirectoryOfExists(path)) {
-    Fail(failure, ENOENT, 3);
-    return nullptr;
-  }
-  if (directories_.count(path) != 0) {
-    Fail(failure, EISDIR, 5);
-    return nullptr;
-  }
+  if (int error = Tick(Operation::kCreate)) return Refused(failure, error, 5);
+  if (!DirectoryOfExists(path)) return Refused(failure, ENOENT, 3);
+  if (directories_.count(path) != 0) return Refused(failure, EISDIR, 5);
   auto it = files_.find(path);
   if (it != files_.end()) {
-    if (making == Making::kNew) {
-      Fail(failure, EEXIST, 80);
-      return nullptr;
-    }
+    if (making == Making::kNew) return Refused(failure, EEXIST, 80);
     if (making == Making::kAnew) it->second->bytes.clear();
     return std::make_unique<MemoryWriteHandle>(this, it->second);
   }
@@ -295,16 +280,10 @@ bool MemoryFileSystem::Erase(const std::string& path, const FileIdentity& identi
 std::unique_ptr<WorkDirectory> MemoryFileSystem::MakeWorkDirectory(const std::string& parent,
                                                                    const std::string& prefix,
                                                                    FileFailure* failure) {
-  if (int error = Tick(Operation::kMakeDir)) {
-    Fail(failure, error, 5);
-    return nullptr;
-  }
+  if (int error = Tick(Operation::kMakeDir)) return Refused(failure, error, 5);
   std::string dir = parent;
   if (!dir.empty() && IsSeparator(paths_, dir.back())) dir.pop_back();
-  if (directories_.count(dir) == 0) {
-    Fail(failure, ENOENT, 3);
-    return nullptr;
-  }
+  if (directories_.count(dir) == 0) return Refused(failure, ENOENT, 3);
   uint64_t number = static_cast<uint64_t>(next_directory_++);
   std::string made = parent + prefix + std::to_string(number);
   directories_[made] = number;

@@ -5,6 +5,7 @@
 // temporary files. Each host has its own implementation of this class.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,3 +38,14 @@ class HostPlatform {
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };
+
+// A program's whole run on this host: its arguments, the program, and the
+// last frame shown. Returns the program's exit status.
+using Program = std::function<int(Platform& platform, const std::vector<std::string>& arguments)>;
+inline int RunOnHost(int argc, char** argv, const Program& program) {
+  HostPlatform host;
+  std::vector<std::string> arguments = host.Arguments(argc, argv);
+  int status = program(host.Get(), arguments);
+  host.Finish();
+  return status;
+}

@@ -31,6 +31,13 @@ FileIdentity IdentityOf(const struct stat& st) {
                       S_ISREG(st.st_mode)};
 }
 
+// A handle's close: its descriptor is given up whatever close says.
+int CloseOnce(int& fd) {
+  int closing = fd;
+  fd = -1;
+  return ::close(closing) != 0 ? errno : 0;
+}
+
 class PosixReadHandle : public ReadHandle {
  public:
   explicit PosixReadHandle(int fd) : fd_(fd) {}
@@ -45,11 +52,7 @@ class PosixReadHandle : public ReadHandle {
     }
   }
   int Rewind() override { return ::lseek(fd_, 0, SEEK_SET) < 0 ? errno : 0; }
-  int Close() override {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) != 0 ? errno : 0;
-  }
+  int Close() override { return CloseOnce(fd_); }
 
  private:
   int fd_;
@@ -80,11 +83,7 @@ class PosixWriteHandle : public WriteHandle {
     Fail(failure, errno, path_);
     return false;
   }
-  int Close() override {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) != 0 ? errno : 0;
-  }
+  int Close() override { return CloseOnce(fd_); }
 
  private:
   int fd_;

@@ -82,7 +82,6 @@ class TextReader {
              size_t buffer_size = kTextBuffer);
 
   bool IsOpen() const { return handle_ != nullptr; }
-  const std::string& Path() const { return path_; }
 
   // True when no text is left: the end of the file, or a Ctrl-Z.
   bool AtEnd() {
@@ -91,11 +90,6 @@ class TextReader {
   // The next line, cut to its first `max_length` characters; the rest of a
   // longer line is skipped. At the end it gives an empty line.
   void ReadLine(std::string& line, size_t max_length);
-  std::string ReadLine(size_t max_length) {
-    std::string line;
-    ReadLine(line, max_length);
-    return line;
-  }
   // The same line as a view, valid until the next read: into the buffer
   // when the line lies in it, else into `scratch`.
   std::string_view ReadLineView(std::string& scratch, size_t max_length) {
@@ -170,7 +164,6 @@ class TextWriter {
   TextWriter& operator=(TextWriter&&) = default;
 
   bool IsOpen() const { return handle_ != nullptr; }
-  const std::string& Path() const { return path_; }
 
   void Write(std::string_view text) {
     if (text.empty()) return;  // an empty view may carry no pointer at all

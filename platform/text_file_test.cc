@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fakes.h"
+#include "tests/lines.h"
 #include "platform/fatal_io_error.h"
 
 namespace {
@@ -12,9 +13,7 @@ namespace {
 std::vector<std::string> AllLines(MemoryFileSystem& fs, const std::string& path, size_t max,
                                   size_t buffer = kTextBuffer) {
   TextReader reader(fs.OpenForReading(path, nullptr), path, buffer);
-  std::vector<std::string> lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine(max));
-  return lines;
+  return ReadAllLines(reader, max);
 }
 
 struct LineCase {
@@ -131,9 +130,9 @@ TEST(TextReaderTest, TheFirstLineEndIsFoundAndTheReadingStartsAgain) {
     MemoryFileSystem fs;
     fs.AddFile("f", bytes);
     TextReader reader(fs.OpenForReading("f", nullptr), "f", 7);
-    reader.ReadLine(255);
+    NextLine(reader, 255);
     EXPECT_EQ(reader.FirstLineEnd(), end) << testing::PrintToString(bytes);
-    EXPECT_EQ(reader.ReadLine(255), bytes.substr(0, std::min({bytes.find_first_of("\r\n\x1A"),
+    EXPECT_EQ(NextLine(reader, 255), bytes.substr(0, std::min({bytes.find_first_of("\r\n\x1A"),
                                                               bytes.size(), size_t{255}})));
   }
   EXPECT_EQ(TextReader().FirstLineEnd(), "");
@@ -155,18 +154,18 @@ TEST(TextReaderTest, ReadingAtTheEndGivesAnEmptyLineAndRewindStartsAgain) {
   MemoryFileSystem fs;
   fs.AddFile("f", "one\r\n");
   TextReader reader(fs.OpenForReading("f", nullptr), "f");
-  EXPECT_EQ(reader.ReadLine(255), "one");
+  EXPECT_EQ(NextLine(reader, 255), "one");
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.ReadLine(255), "");
+  EXPECT_EQ(NextLine(reader, 255), "");
   reader.Rewind();
   EXPECT_FALSE(reader.AtEnd());
-  EXPECT_EQ(reader.ReadLine(255), "one");
+  EXPECT_EQ(NextLine(reader, 255), "one");
 }
 
 TEST(TextReaderTest, AReaderWithoutAFileIsAtItsEnd) {
   TextReader reader;
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.ReadLine(255), "");
+  EXPECT_EQ(NextLine(reader, 255), "");
   reader.Rewind();
   reader.Close();
 }

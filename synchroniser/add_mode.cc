@@ -1,14 +1,17 @@
 #include "synchroniser/add_mode.h"
 
 #include "common/text.h"
-#include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/area_scanner.h"
+#include "platform/text_file.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
-#include "synchroniser/modes.h"
+#include "synchroniser/lookups.h"
+#include "synchroniser/run_limits.h"
 #include "synchroniser/run_state.h"
+#include "synchroniser/summary.h"
 
+namespace tarnvel {
 namespace {
 // Keyword lines: seven blanks, the keyword padded to 24 columns.
 constexpr std::string_view kAcsLine = "       Acs              Normal";
@@ -18,6 +21,17 @@ constexpr std::string_view kPathKey = "       Path             ";
 constexpr std::string_view kStyleKey = "       Style            ";
 constexpr std::string_view kTagKey = "       Tag              ";
 constexpr std::string_view kOriginKey = "       Origin           ";
+
+// A keyword line to the file whole, and to the screen cut to `width`.
+void WriteKeywordLine(TextWriter& out, Screen& screen, std::string_view keyword,
+                      std::string_view value, size_t width) {
+  out.Write(keyword);
+  out.WriteLine(value);
+  screen.ClearToEndOfLine();
+  screen.Write(keyword);
+  screen.WriteLine(CutForDisplay(value, width));
+}
+
 }  // namespace
 
 std::string BlockName(std::string_view tag) {
@@ -47,28 +61,7 @@ std::string OriginText(std::string_view address_token) {
   return address + "  " + address + "  Your Origin Line";
 }
 
-namespace {
-
-// A keyword line to the file whole, and to the screen cut to `width`.
-void WriteKeywordLine(Run& run, std::string_view keyword, std::string_view value,
-                      size_t width) {
-  run.output_file.Write(keyword);
-  run.output_file.WriteLine(value);
-  Screen& screen = run.platform.screen;
-  screen.ClearToEndOfLine();
-  screen.Write(keyword);
-  screen.WriteLine(CutForDisplay(value, width));
-}
-
-}  // namespace
-
-void WriteNewAreaBlock(Run& run) {
-  Screen& screen = run.platform.screen;
-  TextWriter& out = run.output_file;
-  SquishArea& area = run.area;
-  // The form is shown once it holds the whole block.
-  ScreenGroup form(screen);
-
+void WriteBlockOpening(const SquishArea& area, TextWriter& out, Screen& screen) {
   screen.MoveTo(1, 11);
   screen.ClearToEndOfLine();
   screen.WriteLine("Adding :");
@@ -84,18 +77,17 @@ void WriteNewAreaBlock(Run& run) {
   out.WriteLine(kAcsLine);
   screen.ClearToEndOfLine();
   screen.WriteLine(kAcsLine);
+}
 
-  bool in_echo_list = ResolveDescription(run);
-
+void WriteBlockRest(const SquishArea& area, const NewAreaDescription& description,
+                    TextWriter& out, Screen& screen) {
   screen.MoveTo(1, 15);
-  WriteKeywordLine(run, kDescKey, area.Description, 55);
-
-  if (in_echo_list && area.SqaFixDescriptionFound) {
+  WriteKeywordLine(out, screen, kDescKey, description.Description, 55);
+  if (description.SqaFixComment) {
     out.Write(kSqaFixKey);
-    out.WriteLine(area.SqaFixDescription);
+    out.WriteLine(*description.SqaFixComment);
   }
-
-  WriteKeywordLine(run, kPathKey, area.Path, 55);
+  WriteKeywordLine(out, screen, kPathKey, area.Path, 55);
 
   std::string style = StyleText(area.TypeFlag);
   out.Write(kStyleKey);
@@ -105,25 +97,66 @@ void WriteNewAreaBlock(Run& run) {
   screen.Write(style);
   screen.WriteLine("  ");
 
-  WriteKeywordLine(run, kTagKey, area.Tag, 55);
+  WriteKeywordLine(out, screen, kTagKey, area.Tag, 55);
 
   out.WriteLine("");
   screen.NewLine();
   screen.ClearToEndOfLine();
 
-  WriteKeywordLine(run, kOriginKey, OriginText(area.AddressToken), 55);
+  WriteKeywordLine(out, screen, kOriginKey, OriginText(area.AddressToken), 55);
 
   out.WriteLine("End MsgArea");
   screen.ClearToEndOfLine();
   screen.WriteLine("End MsgArea");
 
   out.WriteLine("");
-  ++run.state.AreasChanged;
 }
 
-void ScanSquishAreas(Run& run) {
-  while (ReadSquishEntry(run)) {
-    if (run.area.Path.empty()) continue;
-    if (!CheckExistingArea(run)) WriteNewAreaBlock(run);
+namespace {
+
+void WriteNewAreaBlock(const SquishArea& area, ModeRun& run) {
+  // The form is shown once it holds the whole block.
+  ScreenGroup form(run.Console);
+  WriteBlockOpening(area, run.OutputFile, run.Console);
+  NewAreaDescription description = ResolveDescription(
+      area.Tag, *run.Lookups.EchoLists, run.Lookups.SqaFix.get(), run.ProgressRows);
+  run.Counters.BadEchoListTags += description.FaultyEchoListTags;
+  WriteBlockRest(area, description, run.OutputFile, run.Console);
+  ++run.Counters.AreasChanged;
+}
+
+}  // namespace
+
+ModeInputs AddMode::Inputs() const {
+  ModeInputs inputs;
+  inputs.NeedsControlFile = false;
+  inputs.ReadsTosserConfig = true;
+  inputs.ReadsDescriptions = true;
+  return inputs;
+}
+
+void AddMode::ScanSquishAreas(ModeRun& run) {
+  TosserConfig& tosser = *run.Tosser;
+  // The keyboard is polled before each area is read.
+  while (!run.Escape.Aborted() && !tosser.AtEnd() && !run.Escape.Poll()) {
+    SquishArea area = tosser.NextArea();
+    if (area.Path.empty()) continue;
+    switch (CheckExistingArea(area, run.State.IgnorePassThrough, *run.Lookups.ControlFile,
+                              run.ProgressRows)) {
+      case AreaCheck::kMissing: WriteNewAreaBlock(area, run); break;
+      case AreaCheck::kPassThroughSkipped: ++run.Counters.PassThroughSkipped; break;
+      case AreaCheck::kInControlFile: break;
+    }
   }
 }
+
+void AddMode::WriteResult(Screen& screen, const RunCounters& counters,
+                          std::string_view output_path) const {
+  if (counters.AreasChanged == 0) return;
+  screen.WriteLine("Tarnvel added " + Counted(counters.AreasChanged, "area") + " to " +
+                   std::string(output_path));
+  if (counters.PassThroughSkipped > 0)
+    screen.WriteLine("Tarnvel skipped " + Counted(counters.PassThroughSkipped, "passthrough area"));
+}
+
+}  // namespace tarnvel

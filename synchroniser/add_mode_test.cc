@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "synchroniser/fake_board.h"
-#include "synchroniser/modes.h"
+#include "synchroniser/mode_fixture.h"
 #include "synchroniser/run_state.h"
 
+namespace tarnvel {
 namespace {
 
 TEST(AddModePiecesTest, BlockNameStyleAndOrigin) {
@@ -148,22 +149,16 @@ TEST_F(AddModeTest, DescriptionsComeFromTheListThenSqaFixAndTheCommentNeedsBoth)
             std::string::npos);
 }
 
-TEST_F(AddModeTest, TheScreenFormShowsTheLastAreaAdded) {
-  board.files.AddFile("LIST.NA", "FIRST               One\r\n");
-  std::string long_description(60, 'd');
-  board.files.AddFile("LONG.NA", "SECOND.AREA         " + long_description + "\r\n");
+TEST(AddModeFormTest, TheScreenFormShowsTheLastAreaAdded) {
   // The walk alone, so that the form can be seen before a summary replaces it.
-  ::Run run(board.platform);
-  run.state.EchoListPaths = {"LIST.NA", "LONG.NA"};
-  run.state.EchoListCount = 2;
-  run.state.EchoListGiven = true;
-  board.files.AddFile("w", "FIRST /m/first -$\r\nSECOND.AREA /m/second -0 -P1:2/3\r\n");
-  run.squish_work_file = TextReader(board.files.OpenForReading("w", nullptr), "w");
-  board.files.AddFile("out", "");
-  run.output_file = TextWriter(board.files.CreateForWriting("out", nullptr), "out");
-  ScanSquishAreas(run);
+  ModeFixture fixture(25);
+  fixture.EchoList({"FIRST               One"});
+  std::string long_description(60, 'd');
+  fixture.EchoList({"SECOND.AREA         " + long_description});
+  fixture.SquishEntries({"FIRST /m/first -$", "SECOND.AREA /m/second -0 -P1:2/3"});
+  fixture.Start("");
   std::string form;
-  for (int row = 11; row <= 24; ++row) form += board.screen.RowText(row) + "|\n";
+  for (int row = 11; row <= 24; ++row) form += fixture.screen.RowText(row) + "|\n";
   EXPECT_EQ(form,
             "Adding :|\n"
             "|\n"
@@ -179,8 +174,7 @@ TEST_F(AddModeTest, TheScreenFormShowsTheLastAreaAdded) {
             "|\n"
             "Squish Area : SECOND.AREA|\n"
             "BACKBONE.NA : SECOND.AREA|\n");
-  run.output_file.Close();
-  EXPECT_NE(board.files.Contents("out").find("       Desc             " + long_description + "\r\n"),
+  EXPECT_NE(fixture.Output().find("       Desc             " + long_description + "\r\n"),
             std::string::npos)
       << "the file gets the whole description";
 }
@@ -214,3 +208,4 @@ TEST_F(AddModeTest, EscapeDuringTheWalkAbortsWithoutOutput) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -1,58 +1,61 @@
 #include "synchroniser/align_mode.h"
 
 #include "common/text.h"
-#include "synchroniser/area_scanner.h"
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_scan.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/lookups.h"
 #include "synchroniser/warning_groups.h"
 
+namespace tarnvel {
 namespace {
-
 constexpr std::string_view kPathKeyword = "PATH";
+}  // namespace
 
-void TestAlignBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
-  NotePathLine(block, row, line);
+void PathLines::Clear() {
+  OldPath.clear();
+  PathRow = kNoRow;
 }
 
-void EndAlignBlock(Run& run, AreaBlock& block) {
-  bool found = FindSquishArea(run, block.Tag);
-  std::string new_path = found ? run.area.Path : std::string();
-  if (!block.OldPath.empty()) {
+void PathLines::Note(size_t row, const TestCopy& line) {
+  size_t path = CarriesKeyword(line, kPathKeyword);
+  if (path == std::string_view::npos) return;
+  PathRow = row;
+  AppendNonBlanks(OldPath, line.Text.substr(path + kPathKeyword.size()));
+}
+
+ModeInputs TosserModeInputs() {
+  ModeInputs inputs;
+  inputs.ReadsTosserConfig = true;
+  return inputs;
+}
+
+ModeInputs AlignMode::Inputs() const { return TosserModeInputs(); }
+
+void AlignMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
+  std::optional<SquishArea> area = run.Lookups.Tosser->Find(block.Tag);
+  std::string_view new_path = area ? area->Path : std::string_view();
+  if (!path_lines_.OldPath.empty()) {
     // Paths that differ only in case or blanks are the same path.
-    if (!new_path.empty() && UpperAscii(new_path) != block.OldPath) {
+    if (!new_path.empty() && UpperAscii(new_path) != path_lines_.OldPath) {
       // The old path takes in all the block's Path lines and what follows
       // a value: the row may come out as it was.
-      std::string& row = run.BlockLines[block.PathRow];
+      std::string& row = block.BlockLines[path_lines_.PathRow];
       std::string replaced = ReplacePathValue(row, new_path);
       if (replaced != row) {
         row = std::move(replaced);
-        ++run.state.AreasChanged;
+        ++run.Counters.AreasChanged;
       }
     }
-    EmitRows(run, block, 0, block.RowCount);
+    out.EmitBlock(block);
   } else {
-    EmitWithPathGroup(run, block, new_path);
+    EmitWithPathGroup(block, new_path, out, run.Counters);
   }
-  if (!found && !block.WarningFollows) {
-    WriteAddedLines(run, kAlignMissingTag);
-    ++run.state.WarningsGiven;
+  if (!area && !block.WarningFollows) {
+    out.WriteAddedLines(kAlignMissingTag);
+    ++run.Counters.WarningsGiven;
   }
-}
-
-constexpr RewriteMode kAlignMode{TestAlignBlockLine, EndAlignBlock, kAlignMissingTag};
-
-}  // namespace
-
-void NotePathLine(AreaBlock& block, size_t row, const TestCopy& line) {
-  size_t path = CarriesKeyword(line, kPathKeyword);
-  if (path == std::string_view::npos) return;
-  block.PathRow = row;
-  AppendNonBlanks(block.OldPath, line.text.substr(path + kPathKeyword.size()));
 }
 
 std::string ReplacePathValue(std::string_view row, std::string_view new_path) {
-  size_t keyword_end = CarriesKeyword(UpperAscii(row), kPathKeyword) + kPathKeyword.size();
+  size_t keyword_end = RowCarriesKeyword(row, kPathKeyword) + kPathKeyword.size();
   size_t start = keyword_end;
   while (start < row.size() && IsSpaceOrTab(row[start])) ++start;
   size_t end = start;
@@ -66,18 +69,19 @@ std::string ReplacePathValue(std::string_view row, std::string_view new_path) {
   return CutToBuiltRowLength(std::move(replaced));
 }
 
-void EmitWithPathGroup(Run& run, const AreaBlock& block, const std::string& new_path) {
+void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, EchoedOutput& out,
+                       RunCounters& counters) {
   std::string path_line = AddedPathLine(new_path);
   std::array<std::string_view, 6> added_path = AddedPathGroup(path_line);
   LineGroup group = new_path.empty() ? kNoPathGroup : LineGroup(added_path);
   // An earlier run's group stays where it is, and is not counted again.
-  bool written = !GroupStandsBeforeEnd(run, block, group);
-  EmitRows(run, block, 0, block.EndRow);
-  if (written) WriteAddedLines(run, group);
-  EmitRows(run, block, block.EndRow, block.RowCount);
+  bool written = !GroupStandsBeforeEnd(block, group);
+  out.EmitRows(block, 0, block.EndRow);
+  if (written) out.WriteAddedLines(group);
+  out.EmitRows(block, block.EndRow, block.RowCount);
   if (!written) return;
-  ++run.state.AreasChanged;
-  ++run.state.WarningsGiven;
+  ++counters.AreasChanged;
+  ++counters.WarningsGiven;
 }
 
-void AlignPaths(Run& run) { RunRewriteScan(run, kAlignMode); }
+}  // namespace tarnvel

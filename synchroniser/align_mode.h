@@ -1,19 +1,46 @@
-// Path-Align mode: the area control file copied with every Path line
-// carrying the path that SQUISH.CFG gives the area. Kill mode shares its
-// Path-line test and the path group for blocks without a Path line.
+// Path-Align mode (-Align): the area control file copied with every Path
+// line carrying the path that SQUISH.CFG gives the area. Kill mode shares
+// its Path-line test and the path group for blocks without a Path line.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-struct Run;
-struct AreaBlock;
-struct TestCopy;
+#include "synchroniser/rewrite_scan.h"
 
-// A line that carries PATH becomes the Path row, and its value joins the
-// old path.
-void NotePathLine(AreaBlock& block, size_t row, const TestCopy& line);
+namespace tarnvel {
+
+// What a block's Path lines say: their values, and which row is the Path
+// row.
+struct PathLines {
+  std::string OldPath;  // the values of the Path lines, upper case, no blanks
+  size_t PathRow = kNoRow;
+
+  void Clear();
+  // A line that carries PATH becomes the Path row, and its value joins the
+  // old path.
+  void Note(size_t row, const TestCopy& line);
+};
+
+class AlignMode final : public RewriteMode {
+ public:
+  std::string_view Switch() const override { return "-ALIGN"; }
+  std::string_view UsageLine() const override {
+    return "-Align         : Enable Path-Align mode";
+  }
+  ModeInputs Inputs() const override;
+  void StartBlock() override { path_lines_.Clear(); }
+  void TestBlockLine(size_t row, const TestCopy& line) override { path_lines_.Note(row, line); }
+  void EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) override;
+  LineGroup WarningAfterBlock() const override { return kAlignMissingTag; }
+
+ private:
+  PathLines path_lines_;
+};
+
+// The inputs of the modes that look blocks up among SQUISH.CFG's areas.
+ModeInputs TosserModeInputs();
 
 // Puts `new_path` in place of the value of a Path row (its first token after
 // the keyword), keeping what stands before and after it.
@@ -23,4 +50,7 @@ std::string ReplacePathValue(std::string_view row, std::string_view new_path);
 // writes the path group (an added Path line, or a warning that there is no
 // path), emits the rest, and counts an altered area and a warning; unless
 // the group already stands right before the end row.
-void EmitWithPathGroup(Run& run, const AreaBlock& block, const std::string& new_path);
+void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, EchoedOutput& out,
+                       RunCounters& counters);
+
+}  // namespace tarnvel

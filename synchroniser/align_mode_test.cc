@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
 
+namespace tarnvel {
 namespace {
 
 const std::vector<std::string> kSquishEntries = {
@@ -16,14 +16,14 @@ const std::vector<std::string> kSquishEntries = {
     "LONG /" + std::string(120, 'p') + " -$",
 };
 
-void Check(RunMode mode, void (*run_mode)(Run&), const std::vector<ModeCase>& cases) {
-  CheckModeCases(mode, run_mode,
-                 [](RewriteFixture& fixture) { fixture.SquishEntries(kSquishEntries); },
+void Check(const std::vector<ModeCase>& cases) {
+  CheckModeCases("-ALIGN",
+                 [](ModeFixture& fixture) { fixture.SquishEntries(kSquishEntries); },
                  {"; head", ""}, {"", "tail"}, cases);
 }
 
 TEST(AlignModeTest, PathLinesGetTheSquishPathWhenItDiffers) {
-  Check(RunMode::Align, AlignPaths, {
+  Check({
       {"the same path in another case is left alone",
        {"MsgArea S", "       Path c:\\MSG\\same", "       Tag same", "End MsgArea"},
        {"MsgArea S", "       Path c:\\MSG\\same", "       Tag same", "End MsgArea"}, 0, 0},
@@ -73,7 +73,7 @@ TEST(AlignModeTest, PathLinesGetTheSquishPathWhenItDiffers) {
 }
 
 TEST(AlignModeTest, BlocksWithoutAPathOrAKnownTagAreCommented) {
-  Check(RunMode::Align, AlignPaths, {
+  Check({
       {"no Path line, tag found: the Path line is added before the end line",
        {"MsgArea F", "   Tag foo.bar", "   Desc Foo", "End MsgArea"},
        Join(Join({"MsgArea F", "   Tag foo.bar", "   Desc Foo"}, AddedPathWarning("D:\\MAX\\FOO")),
@@ -112,7 +112,7 @@ TEST(AlignModeTest, AWarningAlreadyInPlaceIsNotRepeated) {
   other_text[2] = ";incorrect.";
   Lines no_path_other_text = kNoPathWarning;
   no_path_other_text[2] = ";the path from SQUISH.CFG!";
-  Check(RunMode::Align, AlignPaths, {
+  Check({
       {"the missing-tag warning right after the end line", Join(unknown, kAlignWarning),
        Join(unknown, kAlignWarning), 0, 0},
       {"after Update-Description mode's warning", Join(unknown, kDescWarning, kAlignWarning),
@@ -160,28 +160,28 @@ TEST(AlignModeTest, AWarningAlreadyInPlaceIsNotRepeated) {
 }
 
 TEST(AlignModeTest, EscapeInTheLookupEndsTheBlockAsNotFoundAndStopsTheScan) {
-  RewriteFixture fixture(RunMode::Align);
+  ModeFixture fixture;
   fixture.SquishEntries(kSquishEntries);
   fixture.ControlFile({"MsgArea S", " Path /x", " Tag same", "End MsgArea", "after"});
   // Poll 1 is the scan's, for the block; poll 2 comes before the first entry.
   fixture.keyboard.KeyAtPoll(2, Keyboard::kEscape);
-  fixture.Start(AlignPaths);
+  fixture.Start("-ALIGN");
   EXPECT_EQ(fixture.Output(),
             DosLines(Join({"MsgArea S", " Path /x", " Tag same", "End MsgArea"}, kAlignWarning)));
-  EXPECT_TRUE(fixture.run.state.Aborted);
+  EXPECT_TRUE(fixture.escape.Aborted());
   EXPECT_EQ(fixture.keyboard.Polls(), 2);
 }
 
 TEST(AlignModeTest, EveryBlockReadsTheSquishEntriesFromTheirStart) {
-  RewriteFixture fixture(RunMode::Align);
+  ModeFixture fixture;
   fixture.SquishEntries(kSquishEntries);
   fixture.ControlFile({"MsgArea M", " Path /m", " Tag mixed", "End MsgArea", "MsgArea F",
                        " Path /f", " Tag foo.bar", "End MsgArea"});
-  fixture.Start(AlignPaths);
+  fixture.Start("-ALIGN");
   EXPECT_EQ(fixture.Output(),
             DosLines({"MsgArea M", " Path /var/spool/Fido/Mixed", " Tag mixed", "End MsgArea",
                       "MsgArea F", " Path D:\\MAX\\FOO", " Tag foo.bar", "End MsgArea"}));
-  EXPECT_EQ(fixture.run.state.AreasChanged, 2);
+  EXPECT_EQ(fixture.counters.AreasChanged, 2);
 }
 
 TEST(ReplacePathValueTest, ReplacesTheFirstTokenAfterTheKeyword) {
@@ -196,3 +196,4 @@ TEST(ReplacePathValueTest, ReplacesTheFirstTokenAfterTheKeyword) {
 }
 
 }  // namespace
+}  // namespace tarnvel

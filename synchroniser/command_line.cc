@@ -1,7 +1,6 @@
 #include "synchroniser/command_line.h"
 
-#include <optional>
-
+#include "common/file_error_report.h"
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
@@ -10,14 +9,12 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "synchroniser/console.h"
+#include "synchroniser/run_limits.h"
 #include "synchroniser/run_state.h"
 #include "synchroniser/squish_config.h"
 
+namespace tarnvel {
 namespace {
-
-// A file option as given: the whole argument, its two prefix characters
-// included, until the checks after the loop.
-using FileOption = std::optional<std::string>;
 
 std::string BarePath(const FileOption& option) {
   return option && option->size() > 2 ? option->substr(2) : std::string();
@@ -25,52 +22,82 @@ std::string BarePath(const FileOption& option) {
 
 bool HasFileName(const FileOption& option) { return option && option->size() > 2; }
 
+// Takes one argument that is not a switch. False when it is no option.
+bool TakeFileOption(const std::string& argument, CommandLine& line) {
+  if (argument.size() < 2) return false;
+  char letter = UpperAscii(argument[1]);
+  // Named as inputs even where the mode does not read them.
+  if (std::string_view("BMRT").find(letter) != std::string_view::npos && argument.size() > 2)
+    line.NamedInputs.push_back(argument.substr(2));
+  switch (letter) {
+    case 'B':
+      if (line.EchoListPaths.size() == kMaxEchoLists) return true;
+      if (argument.size() == 2) return false;
+      line.EchoListPaths.push_back(argument.substr(2));
+      return true;
+    case 'M': line.ControlFile = argument; return true;
+    case 'O': line.Output = argument; return true;
+    case 'R': line.SqaFix = argument; return true;
+    case 'T': line.Squish = argument; return true;
+    default: return false;
+  }
+}
+
 // Opens a file only to prove that it can be read.
-void ProveReadable(Run& run, const std::string& path) {
-  FileFailure failure;
-  auto handle = run.platform.files.OpenForReading(path, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, path);
+void ProveReadable(Platform& platform, const std::string& path) {
+  OpenForReadingOrStop(platform.files, platform.screen, path, UnknownCodeLine::kShow);
 }
 
-// Every file the command line names as an input is one the output may not
-// be, whether the run reads it or not (the same file named twice, or in a
-// mode that leaves it unread).
-const std::string& NamedInput(Run& run, const std::string& argument) {
-  if (argument.size() > 2) run.inputs.push_back(argument.substr(2));
-  return argument;
-}
-
-void AskToGoOnWithoutControlFile(Run& run) {
-  Screen& screen = run.platform.screen;
+void AskToGoOnWithoutControlFile(Platform& platform, const ModeList& modes) {
+  Screen& screen = platform.screen;
   screen.NewLine();
   screen.WriteLine("No MSGAREA.CTL file specified!");
   screen.NewLine();
   screen.WriteLine("Tarnvel can continue without one if you wish to do so.");
   screen.WriteLine("Continue anyway? (y/n)");
-  int key = WaitForKey(run.platform);
-  if (key != 'Y' && key != 'y') ShowUsageAndStop(run);
+  int key = WaitForKey(platform);
+  if (key != 'Y' && key != 'y') ShowUsageAndStop(screen, modes);
   screen.WriteLine("Attempting to create MSGAREA.TRV in current directory.");
-  SoundTone(run.platform, 777, 777);
-  run.platform.clock.Sleep(1000);
-  run.state.NoControlFile = true;
+  SoundTone(platform, 777, 777);
+  platform.clock.Sleep(1000);
   ShowBanner(screen);
+}
+
+void OpenControlFile(Platform& platform, const RunState& state, RunFiles& files) {
+  // Without one the run reads an empty control file, held in memory:
+  // nothing on disk is created.
+  if (!state.NoControlFile) {
+    auto handle = OpenForReadingOrStop(platform.files, platform.screen, state.ControlFilePath,
+                                       UnknownCodeLine::kShow);
+    files.ControlFile = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
+  }
+  platform.screen.NewLine();
+}
+
+// SQUISH.CFG is read here, with the files it includes and its AREAS.BBS
+// files: all of them must be known before the output is created.
+void ReadTosserConfig(Platform& platform, const RunState& state, RunFiles& files) {
+  files.Tosser = SquishConfig::Read(platform.files, platform.screen, state.SquishCfgPath);
+  const std::vector<std::string>& read = files.Tosser->Files();
+  files.Inputs.insert(files.Inputs.end(), read.begin(), read.end());
 }
 
 // The output may be none of the inputs: not by its text, and not by the
 // file it names (emptying it would destroy that input).
-bool IsAnInput(Run& run, const std::optional<FileIdentity>& output) {
-  for (const std::string& input : run.inputs) {
-    if (input == run.state.OutputPath) return true;
+bool IsAnInput(FileSystem& file_system, const RunState& state, const RunFiles& files,
+               const std::optional<FileIdentity>& output) {
+  for (const std::string& input : files.Inputs) {
+    if (input == state.OutputPath) return true;
     if (!output) continue;
-    std::optional<FileIdentity> input_identity = run.platform.files.Identify(input);
+    std::optional<FileIdentity> input_identity = file_system.Identify(input);
     if (input_identity && *input_identity == *output) return true;
   }
   return false;
 }
 
-[[noreturn]] void RefuseOutputThatIsAnInput(Run& run) {
-  run.platform.screen.WriteLine("Cannot have the same input and output file!!!");
-  ReleaseAndStop(run);
+[[noreturn]] void RefuseOutputThatIsAnInput(Screen& screen) {
+  screen.WriteLine("Cannot have the same input and output file!!!");
+  ReleaseAndStop();
 }
 
 // The name is checked, and then the file actually opened, before anything
@@ -78,28 +105,94 @@ bool IsAnInput(Run& run, const std::optional<FileIdentity>& output) {
 // symbolic link to a file is refused, since a run that ends without areas
 // would erase the link and leave its output behind it. Interrupts wait
 // until the output is named for removal.
-void OpenOutput(Run& run) {
-  RunState& state = run.state;
-  FileSystem& files = run.platform.files;
-  if (IsAnInput(run, files.Identify(state.OutputPath))) RefuseOutputThatIsAnInput(run);
-  InterruptsHeld held(run.platform.cleanup);
-  FileFailure failure;
+void OpenOutput(Platform& platform, const RunState& state, RunFiles& files) {
+  FileSystem& file_system = platform.files;
+  const std::string& path = state.OutputPath;
+  if (IsAnInput(file_system, state, files, file_system.Identify(path)))
+    RefuseOutputThatIsAnInput(platform.screen);
+  InterruptsHeld held(platform.cleanup);
   bool created = false;
-  auto handle = files.OpenForWriting(state.OutputPath, LinkRule::kOnlyToADevice, &created, &failure);
-  if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
-  run.output_identity = handle->Identity();
+  auto handle = OpenForWritingOrStop(file_system, platform.screen, path, LinkRule::kOnlyToADevice,
+                                     &created, UnknownCodeLine::kShow);
+  files.OutputIdentity = handle->Identity();
   // A file this open made is nobody's input.
-  if (!created && IsAnInput(run, run.output_identity)) {
-    run.output_identity.reset();
-    RefuseOutputThatIsAnInput(run);
+  if (!created && IsAnInput(file_system, state, files, files.OutputIdentity)) {
+    files.OutputIdentity.reset();
+    RefuseOutputThatIsAnInput(platform.screen);
   }
-  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run, failure.dos_code, state.OutputPath);
-  if (run.output_identity && run.output_identity->regular)
-    run.platform.cleanup.RemoveOnInterrupt(state.OutputPath, *run.output_identity);
-  run.output_file = TextWriter(std::move(handle), state.OutputPath, kTextBuffer);
+  FileFailure failure;
+  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(platform.screen, failure.dos_code, path);
+  if (files.OutputIdentity && files.OutputIdentity->regular)
+    platform.cleanup.RemoveOnInterrupt(path, *files.OutputIdentity);
+  files.OutputFile = TextWriter(std::move(handle), path, kTextBuffer);
+}
+
+// Everything after the arguments are known to make a run, in this order:
+// the control file (or the question whether to go on without one),
+// SQUISH.CFG, the output, SQAFIX.CFG.
+void SetUpFiles(Platform& platform, const CommandLine& line, const ModeList& modes,
+                RunState& state, RunFiles& files) {
+  if (!HasFileName(line.ControlFile)) {
+    AskToGoOnWithoutControlFile(platform, modes);
+    state.NoControlFile = true;
+  }
+  state.SqaFixCfgPath = BarePath(line.SqaFix);
+  // Without a control file its path is the "M" argument as it was.
+  state.ControlFilePath =
+      state.NoControlFile ? line.ControlFile.value_or("") : BarePath(line.ControlFile);
+  OpenControlFile(platform, state, files);
+  if (state.Mode->Inputs().ReadsTosserConfig) {
+    state.SquishCfgPath = BarePath(line.Squish);
+    ReadTosserConfig(platform, state, files);
+  }
+  state.OutputPath = line.Output ? BarePath(line.Output)
+                                 : DefaultOutputPath(platform.paths, state.ControlFilePath,
+                                                     state.NoControlFile);
+  OpenOutput(platform, state, files);
+  if (state.HaveSqaFix()) ProveReadable(platform, state.SqaFixCfgPath);
 }
 
 }  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ModeList& modes) {
+  CommandLine line;
+  line.Mode = modes.front().get();
+  for (const std::string& argument : arguments) {
+    std::string word = UpperAscii(argument);
+    if (RunMode* mode = FindMode(modes, word)) {
+      line.Mode = mode;
+    } else if (word == "-PASS") {
+      line.IgnorePassThrough = true;
+    } else if (!TakeFileOption(argument, line)) {
+      line.Unrecognised = true;
+      break;
+    }
+  }
+  return line;
+}
+
+bool MakesARun(const CommandLine& line) {
+  ModeInputs inputs = line.Mode->Inputs();
+  if (inputs.NeedsDescriptions && line.EchoListPaths.empty() && !HasFileName(line.SqaFix))
+    return false;
+  if (inputs.ReadsTosserConfig && !HasFileName(line.Squish)) return false;
+  if (inputs.NeedsControlFile && !HasFileName(line.ControlFile)) return false;
+  // An "O" without a name would leave nowhere to write.
+  return !line.Output || HasFileName(line.Output);
+}
+
+void ProcessCommandLine(Platform& platform, const std::vector<std::string>& arguments,
+                        const ModeList& modes, RunState& state, RunFiles& files) {
+  CommandLine line = ParseCommandLine(arguments, modes);
+  // A bad echo list stops the run before the arguments after it count.
+  for (const std::string& path : line.EchoListPaths) ProveReadable(platform, path);
+  if (line.Unrecognised || !MakesARun(line)) ShowUsageAndStop(platform.screen, modes);
+  state.Mode = line.Mode;
+  state.IgnorePassThrough = line.IgnorePassThrough;
+  state.EchoListPaths = line.EchoListPaths;
+  files.Inputs = line.NamedInputs;
+  SetUpFiles(platform, line, modes, state, files);
+}
 
 std::string DefaultOutputPath(const PathStyle& paths, const std::string& control_file_path,
                               bool no_control_file) {
@@ -107,87 +200,4 @@ std::string DefaultOutputPath(const PathStyle& paths, const std::string& control
   return DirectoryPart(paths, control_file_path) + kDefaultOutputName;
 }
 
-void ProcessCommandLine(Run& run, const std::vector<std::string>& arguments) {
-  RunState& state = run.state;
-  FileOption control, output, sqafix, squish;
-
-  for (const std::string& argument : arguments) {
-    std::string word = UpperAscii(argument);
-    if (word == "-ALIGN") {
-      state.Mode = RunMode::Align;
-    } else if (word == "-DESC") {
-      state.Mode = RunMode::Desc;
-    } else if (word == "-KILL") {
-      state.Mode = RunMode::Kill;
-    } else if (word == "-PASS") {
-      state.IgnorePassThrough = true;
-    } else if (word.size() < 2) {
-      ShowUsageAndStop(run);
-    } else {
-      switch (word[1]) {
-        case 'B': {
-          NamedInput(run, argument);
-          if (state.EchoListCount == static_cast<int>(kMaxEchoLists)) break;
-          ++state.EchoListCount;
-          std::string path = argument.substr(2);
-          if (path.empty()) ShowUsageAndStop(run);
-          ProveReadable(run, path);
-          state.EchoListGiven = true;
-          state.EchoListPaths.push_back(path);
-          break;
-        }
-        case 'M': control = NamedInput(run, argument); break;
-        case 'O': output = argument; break;
-        case 'R': sqafix = NamedInput(run, argument); break;
-        // Named as an input even where the mode does not read it.
-        case 'T': squish = NamedInput(run, argument); break;
-        default: ShowUsageAndStop(run);
-      }
-    }
-  }
-
-  if (state.Mode == RunMode::Desc && !state.EchoListGiven && !HasFileName(sqafix))
-    ShowUsageAndStop(run);
-  if (state.Mode != RunMode::Desc && !HasFileName(squish)) ShowUsageAndStop(run);
-  if (!HasFileName(control) && state.Mode != RunMode::Add) ShowUsageAndStop(run);
-  // An "O" without a name would leave nowhere to write.
-  if (output && !HasFileName(output)) ShowUsageAndStop(run);
-
-  if (!HasFileName(control)) AskToGoOnWithoutControlFile(run);
-
-  state.SqaFixCfgPath = BarePath(sqafix);
-
-  Screen& screen = run.platform.screen;
-  if (state.NoControlFile) {
-    // An empty control file, held in memory: nothing on disk is created.
-    state.ControlFilePath = control.value_or("");
-    run.control_file = TextReader();
-  } else {
-    state.ControlFilePath = BarePath(control);
-    FileFailure failure;
-    auto handle = run.platform.files.OpenForReading(state.ControlFilePath, &failure);
-    if (!handle) ReportFileErrorAndStop(run, failure.dos_code, state.ControlFilePath);
-    run.control_file = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
-  }
-  screen.NewLine();
-
-  // SQUISH.CFG is read here, with the files it includes and its AREAS.BBS
-  // files: all of them must be known before the output is created.
-  if (state.Mode != RunMode::Desc) {
-    state.SquishCfgPath = BarePath(squish);
-    SquishConfig config = ReadSquishConfig(run, state.SquishCfgPath);
-    run.inputs.insert(run.inputs.end(), config.files.begin(), config.files.end());
-    run.squish_work_lines = std::move(config.work_lines);
-  }
-
-  state.OutputPath = output ? BarePath(output)
-                            : DefaultOutputPath(run.platform.paths, state.ControlFilePath,
-                                                state.NoControlFile);
-
-  OpenOutput(run);
-
-  if (!state.SqaFixCfgPath.empty()) {
-    ProveReadable(run, state.SqaFixCfgPath);
-    state.HaveSqaFix = true;
-  }
-}
+}  // namespace tarnvel

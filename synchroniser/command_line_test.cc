@@ -5,9 +5,77 @@
 #include "common/stop.h"
 #include "platform/paths.h"
 #include "synchroniser/fake_board.h"
+#include "synchroniser/run_mode.h"
 #include "synchroniser/run_state.h"
 
+namespace tarnvel {
 namespace {
+
+// The arguments read into what they ask for, and whether that makes a run.
+TEST(ParseCommandLineTest, TheArgumentsInTheirOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string mode;  // its switch; "" for add mode
+    bool pass;
+    std::vector<std::string> echo_lists;
+    FileOption control, output, sqafix, squish;
+    std::vector<std::string> named;
+    bool unrecognised, makes_a_run;
+  };
+  const FileOption none;
+  const Case cases[] = {
+      {{}, "", false, {}, none, none, none, none, {}, false, false},
+      {{"-MA.CTL", "-TS.CFG"}, "", false, {}, "-MA.CTL", none, none, "-TS.CFG", {"A.CTL", "S.CFG"},
+       false, true},
+      // Switches are whole words in any case; the last mode switch wins.
+      {{"-align", "-kill", "-Desc", "-pass", "-Rr", "-Mm"}, "-DESC", true, {}, "-Mm", none, "-Rr",
+       none, {"r", "m"}, false, true},
+      {{"-ALIGNED"}, "", false, {}, none, none, none, none, {}, true, false},
+      {{"-A", "-Mm"}, "", false, {}, none, none, none, none, {}, true, false},
+      {{"-"}, "", false, {}, none, none, none, none, {}, true, false},
+      {{"x", "-Bfirst"}, "", false, {}, none, none, none, none, {}, true, false},
+      {{"-Xfile"}, "", false, {}, none, none, none, none, {}, true, false},
+      // The first character of a file option is not looked at; the path
+      // keeps its case; the last of each letter counts.
+      {{"/mOne", "xmTwo", "-oOut", "-OOut2", "-tt"}, "", false, {}, "xmTwo", "-OOut2", none, "-tt",
+       {"One", "Two", "t"}, false, true},
+      // Four echo lists; a fifth is named but not kept, even without a path.
+      {{"-B1", "-b2", "-B3", "-B4", "-B5", "-B", "-Tt"}, "", false, {"1", "2", "3", "4"}, none,
+       none, none, "-Tt", {"1", "2", "3", "4", "5", "t"}, false, true},
+      // An echo list without a path is no option, and ends the reading.
+      {{"-B1", "-B", "-B2"}, "", false, {"1"}, none, none, none, none, {"1"}, true, false},
+      // A file option without a name.
+      {{"-M", "-T", "-R", "-O"}, "", false, {}, "-M", "-O", "-R", "-T", {}, false, false},
+      {{"-Tt", "-O"}, "", false, {}, none, "-O", none, "-Tt", {"t"}, false, false},
+      // What each mode needs.
+      {{"-Tt"}, "", false, {}, none, none, none, "-Tt", {"t"}, false, true},
+      {{"-Kill", "-Tt"}, "-KILL", false, {}, none, none, none, "-Tt", {"t"}, false, false},
+      {{"-Align", "-Mm"}, "-ALIGN", false, {}, "-Mm", none, none, none, {"m"}, false, false},
+      {{"-Desc", "-Mm"}, "-DESC", false, {}, "-Mm", none, none, none, {"m"}, false, false},
+      {{"-Desc", "-Mm", "-R"}, "-DESC", false, {}, "-Mm", none, "-R", none, {"m"}, false, false},
+      {{"-Desc", "-Mm", "-Bb"}, "-DESC", false, {"b"}, "-Mm", none, none, none, {"m", "b"}, false,
+       true},
+      {{"-Desc", "-Mm", "-Rr", "-T"}, "-DESC", false, {}, "-Mm", none, "-Rr", "-T", {"m", "r"},
+       false, true},
+  };
+  ModeList modes = MakeModes();
+  for (const Case& c : cases) {
+    std::string what = testing::PrintToString(c.arguments);
+    CommandLine line = ParseCommandLine(c.arguments, modes);
+    EXPECT_EQ(line.Mode->Switch(), c.mode) << what;
+    EXPECT_EQ(line.IgnorePassThrough, c.pass) << what;
+    EXPECT_EQ(line.EchoListPaths, c.echo_lists) << what;
+    EXPECT_EQ(line.ControlFile, c.control) << what;
+    EXPECT_EQ(line.Output, c.output) << what;
+    EXPECT_EQ(line.SqaFix, c.sqafix) << what;
+    EXPECT_EQ(line.Squish, c.squish) << what;
+    EXPECT_EQ(line.NamedInputs, c.named) << what;
+    EXPECT_EQ(line.Unrecognised, c.unrecognised) << what;
+    if (!c.unrecognised) {
+      EXPECT_EQ(MakesARun(line), c.makes_a_run) << what;
+    }
+  }
+}
 
 class CommandLineTest : public testing::Test {
  protected:
@@ -21,13 +89,17 @@ class CommandLineTest : public testing::Test {
 
   // The state after the command line, or nothing when it stopped the run.
   std::optional<RunState> Process(const std::vector<std::string>& arguments) {
-    ::Run run(board.platform);
+    return Process(board.platform, arguments);
+  }
+  std::optional<RunState> Process(Platform& platform, const std::vector<std::string>& arguments) {
+    RunState state;
+    files = RunFiles();
     try {
-      ProcessCommandLine(run, arguments);
+      ProcessCommandLine(platform, arguments, modes, state, files);
     } catch (const ProgramStop&) {
       return std::nullopt;
     }
-    return run.state;
+    return state;
   }
 
   std::string ScreenFromRow(int row) {
@@ -38,6 +110,8 @@ class CommandLineTest : public testing::Test {
   }
 
   FakeBoard board;
+  ModeList modes = MakeModes();
+  RunFiles files;  // of the last command line
 };
 
 TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
@@ -70,18 +144,18 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
 }
 
 TEST_F(CommandLineTest, SwitchesAreCaseBlindAndTheLastModeWins) {
-  const std::vector<std::pair<std::vector<std::string>, RunMode>> cases = {
-      {{"-align"}, RunMode::Align},         {{"-Align"}, RunMode::Align},
-      {{"-ALIGN"}, RunMode::Align},         {{"-kill"}, RunMode::Kill},
-      {{"-DESC", "-KILL"}, RunMode::Kill},  {{"-KILL", "-DESC"}, RunMode::Desc},
-      {{}, RunMode::Add},
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-align"}, "-ALIGN"},         {{"-Align"}, "-ALIGN"},
+      {{"-ALIGN"}, "-ALIGN"},         {{"-kill"}, "-KILL"},
+      {{"-DESC", "-KILL"}, "-KILL"},  {{"-KILL", "-DESC"}, "-DESC"},
+      {{}, ""},
   };
   for (const auto& [switches, mode] : cases) {
     std::vector<std::string> arguments = switches;
     arguments.insert(arguments.end(), {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1"});
     std::optional<RunState> state = Process(arguments);
     ASSERT_TRUE(state) << testing::PrintToString(switches);
-    EXPECT_EQ(state->Mode, mode) << testing::PrintToString(switches);
+    EXPECT_EQ(state->Mode->Switch(), mode) << testing::PrintToString(switches);
   }
   std::optional<RunState> state = Process({"-pass", "-TSQUISH.CFG", "-M/max/MSGAREA.CTL"});
   ASSERT_TRUE(state);
@@ -95,7 +169,7 @@ TEST_F(CommandLineTest, PathsKeepTheirCaseAndTheFirstCharacterIsNotExamined) {
   EXPECT_EQ(state->ControlFilePath, "/max/MSGAREA.CTL");
   EXPECT_EQ(state->SquishCfgPath, "SQUISH.CFG");
   EXPECT_EQ(state->SqaFixCfgPath, "sqafix.cfg");
-  EXPECT_TRUE(state->HaveSqaFix);
+  EXPECT_TRUE(state->HaveSqaFix());
   EXPECT_EQ(state->OutputPath, "lower.out");
   EXPECT_TRUE(board.files.Exists("lower.out"));
 }
@@ -143,8 +217,6 @@ TEST_F(CommandLineTest, FourEchoListsAreKeptAndAFifthIsNotLookedAt) {
       Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Blist1", "-Blist2", "-Blist3",
                "-Blist4", "-Bdoes-not-exist"});
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->EchoListCount, 4);
-  EXPECT_TRUE(state->EchoListGiven);
   EXPECT_EQ(state->EchoListPaths,
             (std::vector<std::string>{"list1", "list2", "list3", "list4"}));
 }
@@ -237,8 +309,7 @@ TEST_F(CommandLineTest, AnOutputNameFlippedToAnInputOnceCheckedEmptiesNothing) {
   files.AddFile("/max/MSGAREA.CTL", "");
   files.AddFile("SQUISH.CFG", "EchoArea FOO /msg/foo\r\n");
   Platform platform = board.WithFiles(files);
-  ::Run run(platform);
-  EXPECT_THROW(ProcessCommandLine(run, {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oout"}), ProgramStop);
+  EXPECT_FALSE(Process(platform, {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oout"}));
   EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n");
   EXPECT_EQ(files.Contents("SQUISH.CFG"), "EchoArea FOO /msg/foo\r\n");
   EXPECT_TRUE(board.cleanup.registered.empty()) << "an input is never named for removal";
@@ -288,19 +359,19 @@ TEST_F(CommandLineTest, WithoutAControlFileAddModeAsksAndGoesOnWithY) {
     FakeBoard fresh;
     fresh.files.AddFile("SQUISH.CFG", "");
     fresh.keyboard.KeyForWait(key);
-    ::Run run(fresh.platform);
     fresh.screen.MoveTo(1, 9);
     fresh.screen.WriteLine("Processing command line");
-    ProcessCommandLine(run, {"-TSQUISH.CFG"});
-    EXPECT_TRUE(run.state.NoControlFile);
-    EXPECT_EQ(run.state.OutputPath, "MSGAREA.TRV");
+    std::optional<RunState> state = Process(fresh.platform, {"-TSQUISH.CFG"});
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->NoControlFile);
+    EXPECT_EQ(state->OutputPath, "MSGAREA.TRV");
     EXPECT_TRUE(fresh.files.Exists("MSGAREA.TRV"));
     EXPECT_FALSE(fresh.files.Exists("tmp.txt")) << "no scratch file in the current directory";
     EXPECT_EQ(fresh.sound.events,
               (std::vector<std::string>{"tone 777", "sleep 777", "stop", "sleep 1000"}));
     // The log leaves out the empty row 8.
     EXPECT_EQ(fresh.Snapshot() + "\n", BannerText()) << "the dialogue is cleared away";
-    EXPECT_TRUE(run.control_file.AtEnd());
+    EXPECT_TRUE(files.ControlFile.AtEnd());
   }
 }
 
@@ -342,3 +413,4 @@ TEST_F(CommandLineTest, OtherModesWithoutAControlFileGetNoDialogue) {
 }
 
 }  // namespace
+}  // namespace tarnvel

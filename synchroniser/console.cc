@@ -1,13 +1,15 @@
 #include "synchroniser/console.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/file_error_report.h"
 #include "common/stop.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/run_state.h"
 
+namespace tarnvel {
 namespace {
 
 constexpr int kBoxInside = 38;
@@ -27,8 +29,6 @@ std::string BoxRow(std::string_view inside) {
 
 }  // namespace
 
-int ScreenRowCount(Platform& platform) { return platform.screen.Rows(); }
-
 void ShowBanner(Screen& screen) {
   ScreenGroup box(screen);
   screen.Clear();
@@ -43,39 +43,36 @@ void ShowBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowUsageAndStop(Run& run) {
-  Screen& screen = run.platform.screen;
+void ShowUsageAndStop(Screen& screen, const ModeList& modes) {
   ShowBanner(screen);
-  for (std::string_view line : {
-           "Tarnvel Usage :",
-           "",
-           "Usage is TARNVEL [option] [option] [option]... where the options are :",
-           "",
-           "-Align         : Enable Path-Align mode",
-           "-B<path/file>  : The path to your BACKBONE.NA file(s)",
-           "-Desc          : Enable Update-Description mode",
-           "-Kill          : Remove areas from MSGAREA.CTL",
-           "-M<path/file>  : The path and name of MSGAREA.CTL",
-           "-O<path/file>  : Optional output file",
-           "-Pass          : Enable Ignore PassThrough mode",
-           "-R<path/file>  : Path and name of SQAFIX.CFG",
-           "-T<path/file> : Path and name of SQUISH.CFG",
-           "",
-           "See TARNVEL.DOC for more information.",
-       })
+  for (std::string_view line :
+       {"Tarnvel Usage :", "",
+        "Usage is TARNVEL [option] [option] [option]... where the options are :", ""})
     screen.WriteLine(line);
-  ReleaseAndStop(run);
+  // The options in the order of their letters, the modes' switches among
+  // them.
+  std::vector<std::string_view> options = {
+      "-B<path/file>  : The path to your BACKBONE.NA file(s)",
+      "-M<path/file>  : The path and name of MSGAREA.CTL",
+      "-O<path/file>  : Optional output file",
+      "-Pass          : Enable Ignore PassThrough mode",
+      "-R<path/file>  : Path and name of SQAFIX.CFG",
+      "-T<path/file> : Path and name of SQUISH.CFG",
+  };
+  for (const std::unique_ptr<RunMode>& mode : modes)
+    if (!mode->UsageLine().empty()) options.push_back(mode->UsageLine());
+  std::sort(options.begin(), options.end());
+  for (std::string_view line : options) screen.WriteLine(line);
+  screen.NewLine();
+  screen.WriteLine("See TARNVEL.DOC for more information.");
+  ReleaseAndStop();
 }
 
-void ReportFileErrorAndStop(Run& run, int dos_code, std::string_view path) {
-  WriteFileErrorReport(run.platform.screen, dos_code, path, UnknownCodeLine::kShow);
-  ReleaseAndStop(run);
+void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path) {
+  ::ReportFileErrorAndStop(screen, dos_code, path, UnknownCodeLine::kShow);
 }
 
-void ReleaseAndStop(Run& run) {
-  run.state.EchoListPaths.clear();
-  run.state.EchoListPaths.shrink_to_fit();
-  run.BlockLines.clear();
-  run.BlockLines.shrink_to_fit();
-  throw ProgramStop{0};
-}
+// The memory a run holds is released as the stop unwinds it.
+void ReleaseAndStop() { throw ProgramStop{0}; }
+
+}  // namespace tarnvel

@@ -3,18 +3,23 @@
 
 #include <string_view>
 
-struct Platform;
-struct Run;
+#include "synchroniser/run_mode.h"
+
 class Screen;
 
-inline constexpr std::string_view kTarnvelVersion = "2.10";
+namespace tarnvel {
 
-int ScreenRowCount(Platform& platform);
+inline constexpr std::string_view kTarnvelVersion = "2.10";
 
 // Clears the screen, draws the title box on rows 1 to 7 and leaves the
 // cursor at column 1 of row 9.
 void ShowBanner(Screen& screen);
 
-[[noreturn]] void ShowUsageAndStop(Run& run);
-[[noreturn]] void ReportFileErrorAndStop(Run& run, int dos_code, std::string_view path);
-[[noreturn]] void ReleaseAndStop(Run& run);
+// The ways a run stops on its own account, with exit status 0: the title
+// and the usage text; the report of a file that cannot be opened; and after
+// a message of the caller's.
+[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes);
+[[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
+[[noreturn]] void ReleaseAndStop();
+
+}  // namespace tarnvel

@@ -4,55 +4,12 @@
 #include <string>
 
 #include "common/text.h"
-#include "synchroniser/description_lookup.h"
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_scan.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/lookups.h"
+#include "synchroniser/progress.h"
 #include "synchroniser/warning_groups.h"
 
+namespace tarnvel {
 namespace {
-
-void TestDescBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
-  std::string_view test_copy = line.text;
-  // Netmail and local areas are in no echo list.
-  if (CarriesKeyword(line, "STYLE") != std::string_view::npos &&
-      (test_copy.find("LOCAL") != std::string_view::npos ||
-       test_copy.find("NET") != std::string_view::npos))
-    block.NotLookedUp = true;
-  size_t desc = CarriesKeyword(line, "DESC");
-  if (desc != std::string_view::npos) {
-    block.DescRow = row;
-    block.CutColumn = DescCutColumn(test_copy, desc);
-  }
-}
-
-// A block that gets a description but has no Desc line gets one right after
-// its Tag line, indented like it and with its value in the Tag value's
-// column where the blanks allow.
-void AddDescRow(Run& run, AreaBlock& block) {
-  if (block.TagRow == kNoRow) {
-    // Only a Tag line gives a tag that finds a description; without one the
-    // Desc line would go right after the MsgArea line.
-    block.DescRow = 1;
-    block.CutColumn = 5;
-    InsertRow(run, block, block.DescRow) = "Desc ";
-    return;
-  }
-  const std::string& tag_row = run.BlockLines[block.TagRow];
-  size_t tag = CarriesKeyword(UpperAscii(tag_row), "TAG");
-  size_t value = tag + 3;
-  while (value < tag_row.size() && IsSpaceOrTab(tag_row[value])) ++value;
-  std::string separator = tag_row.substr(tag + 3, value - tag - 3);
-  if (separator.empty()) {
-    separator.push_back(' ');
-  } else if (separator.size() > 1 && separator.find('\t') == std::string::npos) {
-    separator.pop_back();  // "Desc" is a letter longer than "Tag"
-  }
-  std::string row = tag_row.substr(0, tag) + "Desc" + separator;
-  block.DescRow = block.TagRow + 1;
-  block.CutColumn = row.size();
-  InsertRow(run, block, block.DescRow) = row;
-}
 
 // How many characters of a Desc row stay in front of its new value: those
 // before the cut column. A row already without a value keeps all of them
@@ -85,66 +42,130 @@ bool PutValueAfter(std::string& row, size_t kept, bool blank, std::string_view t
   return true;
 }
 
-void EndDescBlock(Run& run, AreaBlock& block) {
-  SquishArea& area = run.area;
-  area.Tag = block.Tag;
-  area.SqaFixDescriptionFound = false;
-  bool in_echo_list = false;
-  bool in_sqafix = false;
-  if (!block.NotLookedUp) {
-    in_echo_list = LookupEchoListDescription(run);
-    in_sqafix = area.SqaFixDescriptionFound;
-  }
+// The SqaFix comment row for a Desc row: the keyword and what parts it
+// from its value in the rewritten row, without the indentation, then
+// SQAFIX.CFG's description.
+std::string SqaFixCommentRow(std::string_view desc_row, size_t kept, bool blank,
+                             std::string_view quoted) {
+  size_t keyword = desc_row.find_first_of("Dd");
+  std::string in_front = ";SqaFix " + std::string(desc_row.substr(keyword, kept - keyword));
+  if (blank) in_front += ' ';
+  return DescValueRow(in_front, quoted);
+}
 
-  if (!in_echo_list && !in_sqafix) {
-    EmitRows(run, block, 0, block.RowCount);
-    if (!block.NotLookedUp && !block.WarningFollows) {
-      WriteAddedLines(run, kDescMissingTag);
-      ++run.state.WarningsGiven;
+// The comment row after the Desc row: an earlier run's is replaced, not
+// stacked. True when a row changed.
+bool PutSqaFixCommentRow(AreaBlock& block, size_t desc_row, std::string comment) {
+  size_t next = desc_row + 1;
+  if (next < block.RowCount && IsSqaFixCommentRow(block.BlockLines[next])) {
+    std::string& old = block.BlockLines[next];
+    if (old == comment) return false;
+    old = std::move(comment);
+    return true;
+  }
+  InsertRow(block, next) = std::move(comment);
+  return true;
+}
+
+}  // namespace
+
+ModeInputs DescMode::Inputs() const {
+  ModeInputs inputs;
+  inputs.ReadsDescriptions = true;
+  inputs.NeedsDescriptions = true;
+  return inputs;
+}
+
+void DescMode::StartBlock() {
+  desc_row_ = kNoRow;
+  cut_column_ = 0;
+  not_looked_up_ = false;
+}
+
+void DescMode::TestBlockLine(size_t row, const TestCopy& line) {
+  std::string_view test_copy = line.Text;
+  // Netmail and local areas are in no echo list.
+  if (CarriesKeyword(line, "STYLE") != std::string_view::npos &&
+      (test_copy.find("LOCAL") != std::string_view::npos ||
+       test_copy.find("NET") != std::string_view::npos))
+    not_looked_up_ = true;
+  size_t desc = CarriesKeyword(line, "DESC");
+  if (desc != std::string_view::npos) {
+    desc_row_ = row;
+    cut_column_ = DescCutColumn(test_copy, desc);
+  }
+}
+
+DescMode::Found DescMode::LookUp(const AreaBlock& block, ModeRun& run) const {
+  Found found;
+  if (not_looked_up_) return found;
+  EchoListAnswer answer = run.Lookups.EchoLists->Find(block.Tag, run.ProgressRows);
+  run.Counters.BadEchoListTags += answer.FaultyTags;
+  found.Listed = answer.Description;
+  if (run.Lookups.SqaFix) found.Quoted = run.Lookups.SqaFix->Find(block.Tag, run.ProgressRows);
+  return found;
+}
+
+// A block that gets a description but has no Desc line gets one right after
+// its Tag line, indented like it and with its value in the Tag value's
+// column where the blanks allow.
+void DescMode::AddDescRow(AreaBlock& block) {
+  if (block.TagRow == kNoRow) {
+    // Only a Tag line gives a tag that finds a description; without one the
+    // Desc line would go right after the MsgArea line.
+    desc_row_ = 1;
+    cut_column_ = 5;
+    InsertRow(block, desc_row_) = "Desc ";
+    return;
+  }
+  const std::string& tag_row = block.BlockLines[block.TagRow];
+  size_t tag = RowCarriesKeyword(tag_row, "TAG");
+  size_t value = tag + 3;
+  while (value < tag_row.size() && IsSpaceOrTab(tag_row[value])) ++value;
+  std::string separator = tag_row.substr(tag + 3, value - tag - 3);
+  if (separator.empty()) {
+    separator.push_back(' ');
+  } else if (separator.size() > 1 && separator.find('\t') == std::string::npos) {
+    separator.pop_back();  // "Desc" is a letter longer than "Tag"
+  }
+  std::string row = tag_row.substr(0, tag) + "Desc" + separator;
+  desc_row_ = block.TagRow + 1;
+  cut_column_ = row.size();
+  InsertRow(block, desc_row_) = row;
+}
+
+bool DescMode::Rewrite(AreaBlock& block, const Found& found) {
+  bool altered = false;
+  if (desc_row_ == kNoRow) {
+    AddDescRow(block);
+    altered = true;
+  }
+  std::string_view text = WithoutLeadingBlanksAndTabs(found.Listed ? *found.Listed : *found.Quoted);
+  std::string_view desc_row = block.BlockLines[desc_row_];
+  size_t kept = KeptOfDescRow(desc_row, cut_column_, text);
+  bool blank = NeedsBlankBefore(desc_row.substr(0, kept), text);
+  if (found.Listed && found.Quoted) {
+    // Moves the rows: desc_row is not looked at again.
+    std::string comment = SqaFixCommentRow(desc_row, kept, blank, *found.Quoted);
+    if (PutSqaFixCommentRow(block, desc_row_, std::move(comment))) altered = true;
+  }
+  if (PutValueAfter(block.BlockLines[desc_row_], kept, blank, text)) altered = true;
+  return altered;
+}
+
+void DescMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
+  Found found = LookUp(block, run);
+  if (!found.Listed && !found.Quoted) {
+    out.EmitBlock(block);
+    if (!not_looked_up_ && !block.WarningFollows) {
+      out.WriteAddedLines(kDescMissingTag);
+      ++run.Counters.WarningsGiven;
     }
     return;
   }
-
-  bool altered = false;
-  if (block.DescRow == kNoRow) {
-    AddDescRow(run, block);
-    altered = true;
-  }
-  std::string_view text =
-      WithoutLeadingBlanksAndTabs(in_echo_list ? area.Description : area.SqaFixDescription);
-  std::string_view desc_row = run.BlockLines[block.DescRow];
-  size_t kept = KeptOfDescRow(desc_row, block.CutColumn, text);
-  bool blank = NeedsBlankBefore(desc_row.substr(0, kept), text);
-
-  if (in_echo_list && in_sqafix) {
-    // The keyword and what parts it from its value in the rewritten row,
-    // without the indentation.
-    size_t keyword = desc_row.find_first_of("Dd");
-    std::string in_front = ";SqaFix " + std::string(desc_row.substr(keyword, kept - keyword));
-    if (blank) in_front += ' ';
-    std::string comment = DescValueRow(in_front, area.SqaFixDescription);
-    // The comment row of an earlier run is replaced, not stacked.
-    size_t next = block.DescRow + 1;
-    if (next < block.RowCount && IsSqaFixCommentRow(run.BlockLines[next])) {
-      std::string& old = run.BlockLines[next];
-      if (old != comment) {
-        old = std::move(comment);
-        altered = true;
-      }
-    } else {
-      // Moves the rows: desc_row is not looked at again.
-      InsertRow(run, block, next) = std::move(comment);
-      altered = true;
-    }
-  }
-  if (PutValueAfter(run.BlockLines[block.DescRow], kept, blank, text)) altered = true;
-  if (altered) ++run.state.AreasChanged;
-  EmitRows(run, block, 0, block.RowCount);
+  if (Rewrite(block, found)) ++run.Counters.AreasChanged;
+  out.EmitBlock(block);
 }
-
-constexpr RewriteMode kDescMode{TestDescBlockLine, EndDescBlock, kDescMissingTag};
-
-}  // namespace
 
 size_t DescCutColumn(std::string_view line, size_t desc) {
   size_t first = desc + 5;
@@ -161,4 +182,4 @@ std::string DescValueRow(std::string_view kept, std::string_view description) {
   return row;
 }
 
-void UpdateDescriptions(Run& run) { RunRewriteScan(run, kDescMode); }
+}  // namespace tarnvel

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
 
+namespace tarnvel {
 namespace {
 
 // An echo-list line: the tag in columns 1 to 20, the description from 21.
@@ -16,7 +16,7 @@ class DescModeTest : public testing::Test {
  protected:
   // The board of every case: an echo list and SQAFIX.CFG that know some
   // tags.
-  void SetUpBoard(RewriteFixture& fixture) {
+  void SetUpBoard(ModeFixture& fixture) {
     fixture.EchoList({
         "; an echo list",
         Listed("FOO.BAR", " New text"),
@@ -38,8 +38,8 @@ class DescModeTest : public testing::Test {
   }
 
   void Check(const std::vector<ModeCase>& cases) {
-    CheckModeCases(RunMode::Desc, UpdateDescriptions,
-                   [this](RewriteFixture& fixture) { SetUpBoard(fixture); }, {"; head"}, {"tail"},
+    CheckModeCases("-DESC",
+                   [this](ModeFixture& fixture) { SetUpBoard(fixture); }, {"; head"}, {"tail"},
                    cases);
   }
 };
@@ -311,22 +311,26 @@ TEST(DescValueRowTest, TheDescriptionFollowsOneSeparator) {
     EXPECT_EQ(DescValueRow(kept, description), row) << "[" << kept << "][" << description << "]";
 }
 
-TEST_F(DescModeTest, TheSqaFixResultOfAnEarlierAreaIsNotUsed) {
-  RewriteFixture fixture(RunMode::Desc);
-  fixture.EchoList({Listed("FOO.BAR", "New")});
-  fixture.run.area.SqaFixDescriptionFound = true;
-  fixture.run.area.SqaFixDescription = "stale";
-  fixture.ControlFile({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"});
-  fixture.Start(UpdateDescriptions);
+TEST_F(DescModeTest, ABlockGetsNothingOfTheBlockBeforeIt) {
+  ModeFixture fixture;
+  fixture.EchoList({Listed("BOTH", "Both listed"), Listed("LISTED", "Listed")});
+  fixture.SqaFixEntries({"BOTH /b \"Both sqa\"", "FIRST /f \"First\""});
+  fixture.ControlFile({"MsgArea A", " Tag both", " Desc x", "End MsgArea",
+                       "MsgArea B", " Tag other", " Desc x", "End MsgArea",
+                       "MsgArea C", " Tag listed", " Desc x", "End MsgArea"});
+  fixture.Start("-DESC");
   EXPECT_EQ(fixture.Output(),
-            DosLines(Join({"MsgArea X", " Tag other", " Desc Old", "End MsgArea"}, kDescWarning)));
+            DosLines(Join({"MsgArea A", " Tag both", " Desc Both listed", ";SqaFix Desc Both sqa",
+                           "End MsgArea", "MsgArea B", " Tag other", " Desc x", "End MsgArea"},
+                          kDescWarning,
+                          {"MsgArea C", " Tag listed", " Desc Listed", "End MsgArea"})));
 }
 
 TEST_F(DescModeTest, TheLookupsShowNothingAndTheKeyboardIsPolledOnlyByTheScan) {
-  RewriteFixture fixture(RunMode::Desc);
+  ModeFixture fixture;
   SetUpBoard(fixture);
   fixture.ControlFile({"MsgArea A", " Tag both", " Desc x", "End MsgArea", "last"});
-  fixture.Start(UpdateDescriptions);
+  fixture.Start("-DESC");
   EXPECT_EQ(fixture.Snapshot(), std::string(10, '\n') +
                                     "MsgArea A\n"
                                     " Tag both\n"
@@ -352,3 +356,4 @@ TEST(DescCutColumnTest, FindsWhereTheValueBegins) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -12,6 +12,8 @@
 
 #include "bench/board_generator.h"
 
+namespace tarnvel {
+
 inline constexpr uint64_t kBoardsPerChunk = 30;
 inline constexpr uint64_t kBoardChunks = 8;
 
@@ -83,6 +85,15 @@ inline DifferentialBoard MakeDifferentialBoard(uint64_t seed) {
 // The seeds of a chunk: 1 to 30, 31 to 60, ...
 inline uint64_t FirstSeedOfChunk(uint64_t chunk) { return chunk * kBoardsPerChunk + 1; }
 
+// What a whole run on a board comes to, for two runs to be compared.
+struct BoardOutcome {
+  int status = 0;
+  bool output_exists = false;
+  std::string output;
+  std::string screen;
+  int64_t polls = 0;
+};
+
 // The board's files but MSGAREA.CTL, by name (the parts of SQUISH.CFG
 // among them); the echo lists under the names that the list options give
 // them.
@@ -94,3 +105,5 @@ inline std::map<std::string, std::string> BoardInputsButControlFile(const Genera
     files["LIST" + std::to_string(i + 1) + ".NA"] = board.echo_lists[i];
   return files;
 }
+
+}  // namespace tarnvel

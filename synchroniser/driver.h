@@ -6,12 +6,16 @@
 
 struct Platform;
 
+namespace tarnvel {
+
 inline constexpr size_t kHeapBlocksSize = 15150;
 
-class AreaLookups;
+class LookupMaker;
 
 // Runs the synchroniser with these arguments; returns the exit status.
 int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments);
 // The same, with the per-area lookups answered by `lookups`.
 int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
-               AreaLookups& lookups);
+               const LookupMaker& lookups);
+
+}  // namespace tarnvel

@@ -5,14 +5,14 @@
 // input may change. ESC at every poll of the run is swept the same way.
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "synchroniser/fake_board.h"
+#include "tests/e2e/e2e.h"
 
+namespace tarnvel {
 namespace {
 
 using Operation = MemoryFileSystem::Operation;
@@ -49,10 +49,7 @@ const char* const kAreasBbs = "2:250/17 The example board ! Sysop\r\n"
 std::string InputBytes(const std::string& name) {
   if (name == "SPLIT.CFG") return kSplitCfg;
   if (name == "AREAS.BBS") return kAreasBbs;
-  std::ifstream in(std::string(SOURCE_DIR) + "/examples/board/" + name, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+  return ReadFileBytes(std::string(SOURCE_DIR) + "/examples/board/" + name);
 }
 
 struct Mode {
@@ -201,3 +198,4 @@ TEST(DriverFaultsTest, EscapeAtEveryPollAbortsWithoutDebris) {
 }
 
 }  // namespace
+}  // namespace tarnvel

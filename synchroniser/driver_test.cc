@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "synchroniser/fake_board.h"
 
+namespace tarnvel {
 namespace {
 
 // A control file and a SQUISH.CFG of one area in /max, on files of a
@@ -539,3 +540,4 @@ TEST_F(RunFramesTest, RewriteFramesEndWithAWholeBlock) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -4,9 +4,13 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-struct Run;
+#include "synchroniser/tosser_config.h"
+
+namespace tarnvel {
+
+class ControlFileLookup;
+class Progress;
 
 // Of a Tag line's text after the keyword, the part that names the tag: the
 // BBS ends every line of its control file at the first ";" or "%", which
@@ -14,22 +18,20 @@ struct Run;
 // part that are neither blank nor tab, upper-cased.
 std::string_view TagText(std::string_view after_keyword);
 
-// Whether a line of the area control file is a TAG line for `tag` (upper
-// case): "TAG" in any case after any blanks and tabs, then the tag, blanks
-// and tabs inside it ignored, and nothing after it but blanks or a comment.
-bool IsTagLineFor(std::string_view line, std::string_view tag);
-
-// Every tag a line names that way (a line such as "Tag Tag X" names two).
-std::vector<std::string> TagsNamedBy(std::string_view line);
-// The same one at a time: the next tag from `position` on (which starts at
-// 0) into `tag`; false when the line names no more.
+// Every tag a line of the area control file names: "TAG" in any case after
+// any blanks and tabs, then the tag, blanks and tabs inside it ignored, up
+// to a comment (a line such as "Tag Tag X" names two). One at a time: the
+// next tag from `position` on (which starts at 0) into `tag`; false when
+// the line names no more.
 bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag);
 
-// True when the current Squish area must not be added.
-bool CheckExistingArea(Run& run);
+enum class AreaCheck { kMissing, kInControlFile, kPassThroughSkipped };
 
-// The progress row of the area being checked, and the note and count of a
-// pass-through area skipped.
-void ShowCheckedArea(Run& run);
-bool IsSkippedPassThrough(const Run& run);
-void SkipPassThrough(Run& run);
+// Whether a Squish area is to be added, shown on the progress rows. Under
+// -Pass (`ignore_pass_through`) a pass-through area is skipped, whether the
+// control file names it or not; but only when the control file has a line
+// at all.
+AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
+                            ControlFileLookup& control_file, Progress& progress);
+
+}  // namespace tarnvel

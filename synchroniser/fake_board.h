@@ -7,6 +7,8 @@
 #include "platform/fakes.h"
 #include "synchroniser/driver.h"
 
+namespace tarnvel {
+
 struct FakeBoard : FakePlatform {
   using FakePlatform::FakePlatform;
   int Run(const std::vector<std::string>& arguments) {
@@ -44,3 +46,5 @@ inline std::string UsageText() {
          "\n"
          "See TARNVEL.DOC for more information.\n";
 }
+
+}  // namespace tarnvel

@@ -1,226 +1,263 @@
 // The lookups answered from indexes: each file is read once, at its first
-// lookup, and every later lookup costs a hash probe. The answers, the
-// counters and what the progress rows end up showing are those of reading
-// the file again from its start for every area; tests compare the two.
+// lookup, and every later lookup costs a hash probe. The answers and what
+// the progress rows end up showing are those of reading the file again
+// from its start for every area; tests compare the two.
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "common/text.h"
-#include "platform/platform.h"
 #include "platform/text_file.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/lookups.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/progress.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/sqafix_config.h"
 #include "synchroniser/string_index.h"
+#include "synchroniser/work_files.h"
 
+namespace tarnvel {
 namespace {
 
 size_t Slot(char letter) { return static_cast<unsigned char>(letter); }
+
+// Every tag a TAG line of the control file names.
+class IndexedControlFile final : public ControlFileLookup {
+ public:
+  IndexedControlFile(TextReader& file, std::shared_ptr<StringArena> texts)
+      : file_(file), texts_(std::move(texts)) {}
+
+  bool IsEmpty() override {
+    if (!indexed_) Index();
+    return !has_lines_;
+  }
+  bool NamesArea(std::string_view tag) override {
+    if (!indexed_) Index();
+    return named_tags_.Find(tag) != nullptr;
+  }
+
+ private:
+  void Index() {
+    indexed_ = true;
+    file_.Rewind();
+    has_lines_ = !file_.AtEnd();
+    std::string tag;
+    while (!file_.AtEnd()) {
+      std::string_view line = file_.ReadLineView(line_, kMaxLineLength);
+      size_t position = 0;
+      while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, 1, *texts_);
+    }
+  }
+
+  TextReader& file_;
+  std::shared_ptr<StringArena> texts_;
+  std::string line_;
+  bool indexed_ = false;
+  bool has_lines_ = false;
+  FirstValueMap<char> named_tags_;  // a set: the value is unused
+};
 
 // One echo list. A lookup of a tag looks at the lines that begin with its
 // letter, in order, until the first line with the tag; what it counts and
 // shows on the way is kept per letter.
 struct EchoListIndex {
   struct Line {
-    size_t number = 0;
-    std::string_view description;
-    std::string_view shown;
+    size_t Number = 0;
+    std::string_view Description;
+    std::string_view Shown;
   };
-  FirstValueMap<Line> first_line_of;
-  std::array<std::vector<size_t>, 256> faulty_lines;  // by letter, in order
+  FirstValueMap<Line> FirstLineOf;
+  std::array<std::vector<size_t>, 256> FaultyLines;  // by letter, in order
   // By letter; empty for a letter no line begins with (a candidate's field
   // is never empty).
-  std::array<std::string_view, 256> last_shown;
+  std::array<std::string_view, 256> LastShown;
+};
+
+class IndexedEchoLists final : public EchoListLookup {
+ public:
+  IndexedEchoLists(FileSystem& files, const std::vector<std::string>& paths,
+                   std::shared_ptr<StringArena> texts)
+      : files_(files), paths_(paths), lists_(paths.size()), texts_(std::move(texts)) {}
+
+  EchoListAnswer Find(std::string_view tag, Progress& progress) override {
+    EchoListAnswer answer;
+    for (size_t i = 0; i < paths_.size() && !answer.Description; ++i) {
+      const EchoListIndex& list = List(i);
+      progress.SearchingEchoList();
+      if (tag.empty()) continue;
+      size_t letter = Slot(tag[0]);
+      const std::vector<size_t>& faulty = list.FaultyLines[letter];
+      if (const EchoListIndex::Line* found = list.FirstLineOf.Find(tag)) {
+        // Only the faulty lines before the match are looked at.
+        answer.FaultyTags +=
+            std::lower_bound(faulty.begin(), faulty.end(), found->Number) - faulty.begin();
+        progress.EchoListCandidate(found->Shown);
+        answer.Description = found->Description;
+      } else {
+        answer.FaultyTags += static_cast<Counter>(faulty.size());
+        if (!list.LastShown[letter].empty()) progress.EchoListCandidate(list.LastShown[letter]);
+      }
+    }
+    return answer;
+  }
+
+ private:
+  const EchoListIndex& List(size_t i) {
+    std::unique_ptr<EchoListIndex>& index = lists_[i];
+    if (!index) index = Index(paths_[i]);
+    return *index;
+  }
+
+  std::unique_ptr<EchoListIndex> Index(const std::string& path) {
+    auto index = std::make_unique<EchoListIndex>();
+    TextReader list = OpenHeldTextFile(files_, path);
+    std::string key;
+    for (size_t number = 0; !list.AtEnd(); ++number) {
+      std::string_view line = list.ReadLineView(line_, kEchoListLineLength);
+      std::optional<char> letter = EchoListLetter(line);
+      if (!letter) continue;
+      EchoListLineView split = SplitEchoListLineView(line);
+      std::string_view shown = texts_->Keep(split.TagField);
+      index->LastShown[Slot(*letter)] = shown;
+      if (split.Faulty) {
+        index->FaultyLines[Slot(*letter)].push_back(number);
+        continue;  // a field with a blank never matches
+      }
+      key.assign(split.Trimmed);
+      UpperAsciiInPlace(key);
+      if (index->FirstLineOf.Find(key)) continue;  // only the first line counts
+      index->FirstLineOf.InsertCopy(
+          key, EchoListIndex::Line{number, texts_->Keep(split.Description), shown}, *texts_);
+    }
+    list.Close();
+    return index;
+  }
+
+  FileSystem& files_;
+  const std::vector<std::string>& paths_;
+  std::vector<std::unique_ptr<EchoListIndex>> lists_;
+  std::shared_ptr<StringArena> texts_;
+  std::string line_;
 };
 
 // The SqaFix work file: the first line with a quote for each tag, and the
 // token of the last line that a search by letter looks at.
-struct SqaFixIndex {
-  FirstValueMap<std::string_view> quoted_description_of;
-  std::array<std::string_view, 256> last_shown;  // empty: no line looked at
-};
-
-struct SquishEntry {
-  std::string_view Tag, Path, TypeFlag, AddressToken;
-  size_t number = 0;  // its line of the work file, counted from 1
-};
-
-class IndexedLookups : public AreaLookups {
+class IndexedSqaFix final : public SqaFixLookup {
  public:
-  bool CheckExistingArea(Run& run) override;
-  bool LookupEchoListDescription(Run& run) override;
-  void LookupSqaFixDescription(Run& run) override;
-  bool FindSquishArea(Run& run, const std::string& tag) override;
+  IndexedSqaFix(const WorkFiles& work, std::shared_ptr<StringArena> texts)
+      : work_(work), texts_(std::move(texts)) {}
+
+  std::optional<std::string_view> Find(std::string_view tag, Progress& progress) override {
+    if (!indexed_) Index();
+    progress.SearchingSqaFix();
+    if (tag.empty()) return std::nullopt;
+    if (const std::string_view* found = quoted_description_of_.Find(tag)) {
+      progress.SqaFixCandidate(tag);
+      return *found;
+    }
+    if (!last_shown_[Slot(tag[0])].empty()) progress.SqaFixCandidate(last_shown_[Slot(tag[0])]);
+    return std::nullopt;
+  }
 
  private:
-  void IndexControlFile(Run& run);
-  const EchoListIndex& EchoList(Run& run, size_t i);
-  void IndexSqaFix(Run& run);
-  void IndexSquishEntries(Run& run);
+  void Index() {
+    indexed_ = true;
+    TextReader work = OpenWorkFile(work_, kSqaFixWorkName);
+    std::string token;
+    while (!work.AtEnd()) {
+      std::string_view line = work.ReadLineView(line_, kMaxLineLength);
+      std::optional<char> letter = SqaFixLetter(line);
+      if (!letter) continue;
+      SqaFixLineView split = SplitSqaFixLineView(line);
+      if (split.Token.empty()) continue;
+      token.assign(split.Token);
+      UpperAsciiInPlace(token);
+      std::string_view kept = texts_->Keep(token);
+      last_shown_[Slot(*letter)] = kept;
+      if (split.QuoteFound) quoted_description_of_.Insert(kept, texts_->Keep(split.Description));
+    }
+    work.Close();
+  }
 
-  StringArena arena_;
+  WorkFiles work_;
+  bool indexed_ = false;
+  std::shared_ptr<StringArena> texts_;
   std::string line_;
-
-  bool control_indexed_ = false;
-  bool control_has_lines_ = false;
-  FirstValueMap<char> named_tags_;  // a set: the value is unused
-
-  std::vector<std::unique_ptr<EchoListIndex>> echo_lists_;
-  std::unique_ptr<SqaFixIndex> sqafix_;
-
-  bool squish_indexed_ = false;
-  FirstValueMap<SquishEntry> squish_entries_;
-  size_t squish_entry_count_ = 0;
+  FirstValueMap<std::string_view> quoted_description_of_;
+  std::array<std::string_view, 256> last_shown_;  // empty: no line looked at
 };
 
-void IndexedLookups::IndexControlFile(Run& run) {
-  control_indexed_ = true;
-  run.control_file.Rewind();
-  control_has_lines_ = !run.control_file.AtEnd();
-  std::string tag;
-  while (!run.control_file.AtEnd()) {
-    std::string_view line = run.control_file.ReadLineView(line_, kMaxLineLength);
-    size_t position = 0;
-    while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, 1, arena_);
-  }
-}
+// The first area of each tag, with its place among the areas.
+class IndexedTosser final : public TosserLookup {
+ public:
+  IndexedTosser(TosserConfig& tosser, EscapeWatch& escape, std::shared_ptr<StringArena> texts)
+      : tosser_(tosser), escape_(escape), texts_(std::move(texts)) {}
 
-bool IndexedLookups::CheckExistingArea(Run& run) {
-  if (!control_indexed_) IndexControlFile(run);
-  ShowCheckedArea(run);
-  if (!control_has_lines_) return false;
-  bool result = false;
-  if (IsSkippedPassThrough(run)) {
-    SkipPassThrough(run);
-    result = true;
+  std::optional<SquishArea> Find(std::string_view tag) override {
+    if (escape_.Aborted()) return std::nullopt;
+    if (!indexed_) Index();
+    const Entry* found = tag.empty() ? nullptr : entries_.Find(tag);
+    // Reading the areas from the top polls the keyboard before each one it
+    // reads: the areas up to the match, or all of them. Keys typed ahead
+    // are taken as those polls would take them.
+    if (escape_.Poll(found ? found->Number : count_)) return std::nullopt;
+    if (found == nullptr) return std::nullopt;
+    return found->Area;
   }
-  return result || named_tags_.Find(run.area.Tag) != nullptr;
-}
 
-const EchoListIndex& IndexedLookups::EchoList(Run& run, size_t i) {
-  if (echo_lists_.size() <= i) echo_lists_.resize(i + 1);
-  std::unique_ptr<EchoListIndex>& index = echo_lists_[i];
-  if (index) return *index;
-  index = std::make_unique<EchoListIndex>();
-  TextReader list = OpenHeldTextFile(run.platform.files, run.state.EchoListPaths[i]);
-  std::string key;
-  for (size_t number = 0; !list.AtEnd(); ++number) {
-    std::string_view line = list.ReadLineView(line_, kEchoListLineLength);
-    std::optional<char> letter = EchoListLetter(line);
-    if (!letter) continue;
-    EchoListLineView split = SplitEchoListLineView(line);
-    std::string_view shown = arena_.Keep(split.tag_field);
-    index->last_shown[Slot(*letter)] = shown;
-    if (split.faulty) {
-      index->faulty_lines[Slot(*letter)].push_back(number);
-      continue;  // a field with a blank never matches
+ private:
+  struct Entry {
+    SquishArea Area;
+    size_t Number = 0;  // its place among the areas, counted from 1
+  };
+
+  void Index() {
+    indexed_ = true;
+    tosser_.Rewind();
+    while (!tosser_.AtEnd()) {
+      SquishArea area = tosser_.NextArea();
+      size_t number = ++count_;
+      if (area.Tag.empty() || entries_.Find(area.Tag)) continue;
+      std::string_view tag = texts_->Keep(area.Tag);
+      entries_.Insert(tag, Entry{{tag, texts_->Keep(area.Path), texts_->Keep(area.TypeFlag),
+                                  texts_->Keep(area.AddressToken)},
+                                 number});
     }
-    key.assign(split.trimmed);
-    UpperAsciiInPlace(key);
-    if (index->first_line_of.Find(key)) continue;  // only the first line counts
-    index->first_line_of.InsertCopy(
-        key, EchoListIndex::Line{number, arena_.Keep(split.description), shown}, arena_);
   }
-  list.Close();
-  return *index;
-}
 
-bool IndexedLookups::LookupEchoListDescription(Run& run) {
-  SquishArea& area = run.area;
-  bool result = false;
-  for (size_t i = 0; i < static_cast<size_t>(run.state.EchoListCount) && !result; ++i) {
-    const EchoListIndex& list = EchoList(run, i);
-    ShowEchoListHeader(run);
-    if (!area.Tag.empty()) {
-      size_t letter = Slot(area.Tag[0]);
-      const std::vector<size_t>& faulty = list.faulty_lines[letter];
-      if (const EchoListIndex::Line* found = list.first_line_of.Find(area.Tag)) {
-        // Only the faulty lines before the match are looked at.
-        run.state.BadEchoListTags +=
-            std::lower_bound(faulty.begin(), faulty.end(), found->number) - faulty.begin();
-        ShowEchoListField(run, found->shown);
-        area.Description.assign(found->description);
-        result = true;
-      } else {
-        run.state.BadEchoListTags += static_cast<Counter>(faulty.size());
-        if (!list.last_shown[letter].empty()) ShowEchoListField(run, list.last_shown[letter]);
-      }
-    }
-    if (!result) area.Description.clear();
+  TosserConfig& tosser_;
+  EscapeWatch& escape_;
+  bool indexed_ = false;
+  std::shared_ptr<StringArena> texts_;
+  FirstValueMap<Entry> entries_;
+  size_t count_ = 0;
+};
+
+class IndexedLookupMaker final : public LookupMaker {
+ public:
+  // A board's indexes hold hundreds of thousands of short texts: one store
+  // for all of them wastes the least of its blocks.
+  RunLookups Make(const LookupSources& sources) const override {
+    auto texts = std::make_shared<StringArena>();
+    RunLookups lookups;
+    lookups.ControlFile = std::make_unique<IndexedControlFile>(sources.ControlFile, texts);
+    lookups.EchoLists =
+        std::make_unique<IndexedEchoLists>(sources.Files, sources.EchoListPaths, texts);
+    if (const WorkFiles* work = sources.SqaFixWorkFiles)
+      lookups.SqaFix = std::make_unique<IndexedSqaFix>(*work, texts);
+    if (TosserConfig* tosser = sources.Tosser)
+      lookups.Tosser = std::make_unique<IndexedTosser>(*tosser, sources.Escape, texts);
+    return lookups;
   }
-  if (run.state.HaveSqaFix) LookupSqaFixDescription(run);
-  return result;
-}
-
-void IndexedLookups::IndexSqaFix(Run& run) {
-  sqafix_ = std::make_unique<SqaFixIndex>();
-  TextReader work = OpenWorkFile(run, kSqaFixWorkName);
-  std::string token;
-  while (!work.AtEnd()) {
-    std::string_view line = work.ReadLineView(line_, kMaxLineLength);
-    std::optional<char> letter = SqaFixLetter(line);
-    if (!letter) continue;
-    SqaFixLineView split = SplitSqaFixLineView(line);
-    if (split.token.empty()) continue;
-    token.assign(split.token);
-    UpperAsciiInPlace(token);
-    std::string_view kept = arena_.Keep(token);
-    sqafix_->last_shown[Slot(*letter)] = kept;
-    if (split.quote_found) sqafix_->quoted_description_of.Insert(kept, arena_.Keep(split.description));
-  }
-  work.Close();
-}
-
-void IndexedLookups::LookupSqaFixDescription(Run& run) {
-  if (!sqafix_) IndexSqaFix(run);
-  SquishArea& area = run.area;
-  area.SqaFixDescription.clear();
-  area.SqaFixDescriptionFound = false;
-  ShowSqaFixHeader(run);
-  if (area.Tag.empty()) return;
-  if (const std::string_view* found = sqafix_->quoted_description_of.Find(area.Tag)) {
-    ShowSqaFixToken(run, area.Tag);
-    area.SqaFixDescription.assign(*found);
-    area.SqaFixDescriptionFound = true;
-  } else if (!sqafix_->last_shown[Slot(area.Tag[0])].empty()) {
-    ShowSqaFixToken(run, sqafix_->last_shown[Slot(area.Tag[0])]);
-  }
-}
-
-void IndexedLookups::IndexSquishEntries(Run& run) {
-  squish_indexed_ = true;
-  run.squish_work_file.Rewind();
-  SquishArea entry;
-  while (!run.squish_work_file.AtEnd()) {
-    ParseEchoAreaEntry(run.squish_work_file.ReadLineView(line_, kMaxLineLength), entry);
-    size_t number = ++squish_entry_count_;
-    if (entry.Tag.empty() || squish_entries_.Find(entry.Tag)) continue;
-    std::string_view tag = arena_.Keep(entry.Tag);
-    squish_entries_.Insert(tag, SquishEntry{tag, arena_.Keep(entry.Path),
-                                            arena_.Keep(entry.TypeFlag),
-                                            arena_.Keep(entry.AddressToken), number});
-  }
-}
-
-bool IndexedLookups::FindSquishArea(Run& run, const std::string& tag) {
-  if (run.state.Aborted) return false;
-  if (!squish_indexed_) IndexSquishEntries(run);
-  const SquishEntry* found = tag.empty() ? nullptr : squish_entries_.Find(tag);
-  // Reading the entries from the top polls the keyboard before each one it
-  // reads: the entries up to the match, or all of them. Keys typed ahead
-  // are taken as those polls would take them.
-  if (PollForEscape(run, found ? found->number : squish_entry_count_)) return false;
-  if (found == nullptr) return false;
-  run.area.Tag.assign(found->Tag);
-  run.area.Path.assign(found->Path);
-  run.area.TypeFlag.assign(found->TypeFlag);
-  run.area.AddressToken.assign(found->AddressToken);
-  return true;
-}
+};
 
 }  // namespace
 
-std::unique_ptr<AreaLookups> MakeIndexedLookups() { return std::make_unique<IndexedLookups>(); }
+const LookupMaker& IndexedLookups() {
+  static const IndexedLookupMaker maker;
+  return maker;
+}
+
+}  // namespace tarnvel

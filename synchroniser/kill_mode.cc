@@ -1,11 +1,8 @@
 #include "synchroniser/kill_mode.h"
 
-#include "synchroniser/align_mode.h"
-#include "synchroniser/area_scanner.h"
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_scan.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/lookups.h"
 
+namespace tarnvel {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
@@ -43,31 +40,6 @@ bool IsLocalMarker(std::string_view test_copy) {
   return before == ";";
 }
 
-void TestKillBlockLine(AreaBlock& block, size_t row, const TestCopy& line) {
-  NotePathLine(block, row, line);
-  if (!block.Protected && ProtectsBlock(line)) block.Protected = true;
-}
-
-void EndKillBlock(Run& run, AreaBlock& block) {
-  bool found = false;
-  // Without a tag nothing says that the tosser dropped the area (a local
-  // area written without Local, a block still being set up): it stays, as
-  // a protected block does.
-  if (!block.Protected && !block.Tag.empty()) {
-    found = FindSquishArea(run, block.Tag);
-    if (!found) {
-      ++run.state.AreasChanged;  // removed: nothing of it is written
-      return;
-    }
-  }
-  if (!block.OldPath.empty())
-    EmitRows(run, block, 0, block.RowCount);
-  else
-    EmitWithPathGroup(run, block, found ? run.area.Path : std::string());
-}
-
-constexpr RewriteMode kKillMode{TestKillBlockLine, EndKillBlock};
-
 }  // namespace
 
 bool ProtectsBlock(std::string_view test_copy) {
@@ -84,4 +56,32 @@ bool ProtectsBlock(std::string_view test_copy) {
   return local_rule || net_rule || StyleNamesNetOrLocal(test_copy) || IsLocalMarker(test_copy);
 }
 
-void KillAreas(Run& run) { RunRewriteScan(run, kKillMode); }
+void KillMode::StartBlock() {
+  path_lines_.Clear();
+  protected_ = false;
+}
+
+void KillMode::TestBlockLine(size_t row, const TestCopy& line) {
+  path_lines_.Note(row, line);
+  if (!protected_ && ProtectsBlock(line)) protected_ = true;
+}
+
+void KillMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
+  std::optional<SquishArea> area;
+  // Without a tag nothing says that the tosser dropped the area (a local
+  // area written without Local, a block still being set up): it stays, as
+  // a protected block does.
+  if (!protected_ && !block.Tag.empty()) {
+    area = run.Lookups.Tosser->Find(block.Tag);
+    if (!area) {
+      ++run.Counters.AreasChanged;  // removed: nothing of it is written
+      return;
+    }
+  }
+  if (!path_lines_.OldPath.empty())
+    out.EmitBlock(block);
+  else
+    EmitWithPathGroup(block, area ? area->Path : std::string_view(), out, run.Counters);
+}
+
+}  // namespace tarnvel

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "synchroniser/modes.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
 
+namespace tarnvel {
 namespace {
 
 const std::vector<std::string> kSquishEntries = {
@@ -14,8 +14,8 @@ const std::vector<std::string> kSquishEntries = {
 };
 
 void Check(const std::vector<ModeCase>& cases) {
-  CheckModeCases(RunMode::Kill, KillAreas,
-                 [](RewriteFixture& fixture) { fixture.SquishEntries(kSquishEntries); }, {}, {},
+  CheckModeCases("-KILL",
+                 [](ModeFixture& fixture) { fixture.SquishEntries(kSquishEntries); }, {}, {},
                  cases);
 }
 
@@ -120,21 +120,21 @@ TEST(KillModeTest, ANoPathWarningAlreadyInPlaceIsNotRepeated) {
 }
 
 TEST(KillModeTest, ProtectedBlocksAreNotLookedUp) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.SquishEntries(kSquishEntries);
   fixture.ControlFile(Gone("Style Squish Local"));
-  fixture.Start(KillAreas);
+  fixture.Start("-KILL");
   EXPECT_EQ(fixture.keyboard.Polls(), 1) << "only the scan's poll for the block";
 }
 
 TEST(KillModeTest, EscapeInTheLookupDropsTheBlockAndStopsTheScan) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.SquishEntries(kSquishEntries);
   fixture.ControlFile({"first", "MsgArea K", "  Path /p", "  Tag kept", "End MsgArea", "last"});
   fixture.keyboard.KeyAtPoll(3, Keyboard::kEscape);
-  fixture.Start(KillAreas);
+  fixture.Start("-KILL");
   EXPECT_EQ(fixture.Output(), DosLines({"first"}));
-  EXPECT_TRUE(fixture.run.state.Aborted);
+  EXPECT_TRUE(fixture.escape.Aborted());
 }
 
 TEST(ProtectsBlockTest, TheNetAndLocalRules) {
@@ -162,3 +162,4 @@ TEST(ProtectsBlockTest, TheNetAndLocalRules) {
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -10,28 +10,20 @@
 #include "synchroniser/fake_board.h"
 #include "tests/reference/lookup_kinds.h"
 
+namespace tarnvel {
 namespace {
-
-struct RunOutcome {
-  int status = 0;
-  bool output_exists = false;
-  std::string output;
-  std::string screen;
-  int64_t polls = 0;
-};
 
 // Keys by the poll that takes them.
 using Keys = std::map<int64_t, int>;
 
-RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string>& arguments,
+BoardOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string>& arguments,
                       const Keys& keys, LookupKind kind) {
   FakeBoard fake;
   for (const auto& [poll, key] : keys) fake.keyboard.KeyAtPoll(poll, key);
   fake.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
   for (const auto& [name, bytes] : BoardInputsButControlFile(board)) fake.files.AddFile(name, bytes);
-  std::unique_ptr<AreaLookups> lookups = MakeLookups(kind);
-  RunOutcome outcome;
-  outcome.status = RunTarnvel(fake.platform, arguments, *lookups);
+  BoardOutcome outcome;
+  outcome.status = RunTarnvel(fake.platform, arguments, LookupsOfKind(kind));
   outcome.output_exists = fake.files.Exists("OUT");
   outcome.output = fake.files.Contents("OUT");
   for (int row = 1; row <= fake.screen.Rows(); ++row) outcome.screen += fake.screen.RowText(row) + "\n";
@@ -42,8 +34,8 @@ RunOutcome RunOnBoard(const GeneratedBoard& board, const std::vector<std::string
 // Both ways on one board: the same outcome. Returns the polls the run made.
 int64_t CompareRuns(const GeneratedBoard& board, const std::vector<std::string>& arguments,
                     const Keys& keys, const std::string& what, bool* output_exists) {
-  RunOutcome indexed = RunOnBoard(board, arguments, keys, LookupKind::kIndexed);
-  RunOutcome reference = RunOnBoard(board, arguments, keys, LookupKind::kReference);
+  BoardOutcome indexed = RunOnBoard(board, arguments, keys, LookupKind::kIndexed);
+  BoardOutcome reference = RunOnBoard(board, arguments, keys, LookupKind::kReference);
   EXPECT_EQ(indexed.status, reference.status) << what;
   EXPECT_EQ(indexed.output_exists, reference.output_exists) << what;
   EXPECT_EQ(indexed.output, reference.output) << what;
@@ -122,3 +114,4 @@ TEST_P(LookupsDifferentialTest, IndexedAndStraightforwardRunsAgree) {
 }
 
 }  // namespace
+}  // namespace tarnvel

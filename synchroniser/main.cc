@@ -1,13 +1,8 @@
-#include <string>
-#include <vector>
-
 #include "platform/host_platform.h"
 #include "synchroniser/driver.h"
 
 int main(int argc, char** argv) {
-  HostPlatform host;
-  std::vector<std::string> arguments = host.Arguments(argc, argv);
-  int status = RunTarnvel(host.Get(), arguments);
-  host.Finish();
-  return status;
+  return RunOnHost(argc, argv, [](Platform& platform, const std::vector<std::string>& arguments) {
+    return tarnvel::RunTarnvel(platform, arguments);
+  });
 }

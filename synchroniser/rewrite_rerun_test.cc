@@ -11,10 +11,13 @@
 
 #include "synchroniser/differential_boards.h"
 #include "synchroniser/fake_board.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
+#include "synchroniser/run_limits.h"
+#include "tests/reference/plain_lines.h"
 #include "synchroniser/rewrite_scan.h"
 #include "tests/e2e/e2e.h"
 
+namespace tarnvel {
 namespace {
 
 using Files = std::map<std::string, std::string>;
@@ -47,9 +50,7 @@ Lines ReadLines(const std::string& bytes) {
   MemoryFileSystem files;
   files.AddFile("F", bytes);
   TextReader reader(files.OpenForReading("F", nullptr), "F");
-  Lines lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine(kMaxLineLength));
-  return lines;
+  return ReadAllLines(reader, kMaxLineLength);
 }
 
 Counter WarningsOnScreen(const std::string& screen) {
@@ -102,7 +103,7 @@ size_t BlockEnd(const Lines& lines, size_t at) {
 
 bool OpensABlock(const std::string& line) {
   std::string storage;
-  return !TakesShortcut(line) && OpensBlock(MakeTestCopy(line, storage));
+  return !IsCopiedWithoutALook(line) && OpensBlock(MakeTestCopy(line, storage));
 }
 
 // Walks the control file and the output side by side: a line is the same,
@@ -224,3 +225,4 @@ TEST(RewriteRerunExampleTest, TheSecondNightChangesNothingOnTheExampleBoard) {
 }
 
 }  // namespace
+}  // namespace tarnvel

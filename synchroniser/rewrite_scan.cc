@@ -3,20 +3,21 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "platform/platform.h"
 #include "platform/screen.h"
-#include "synchroniser/area_scanner.h"
+#include "platform/text_file.h"
+#include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/summary.h"
 
+namespace tarnvel {
 namespace {
 
 constexpr std::string_view kBlockKeyword = "MSGAREA";
 
-
 // The control file's lines, with those the scan has looked at ahead of
 // its reading held until it comes to them. The held strings are kept for
-// reuse, like the rows of BlockLines.
+// reuse, like the rows of a block.
 class ControlLines {
  public:
   explicit ControlLines(TextReader& file) : file_(file) {}
@@ -51,18 +52,25 @@ class ControlLines {
   size_t next_ = 0;
 };
 
-// The next free row. BlockLines keeps the strings of earlier blocks, so a
-// run reuses them instead of allocating for every line.
-std::string& NewRow(Run& run, AreaBlock& block) {
-  if (block.RowCount == run.BlockLines.size()) run.BlockLines.emplace_back();
-  return run.BlockLines[block.RowCount++];
+// The next free row, reusing the string an earlier block left there.
+std::string& NewRow(AreaBlock& block) {
+  if (block.RowCount == block.BlockLines.size()) block.BlockLines.emplace_back();
+  return block.BlockLines[block.RowCount++];
+}
+
+void ClearBlock(AreaBlock& block) {
+  block.RowCount = 0;
+  block.EndRow = 0;
+  block.WarningFollows = false;
+  block.Tag.clear();
+  block.TagRow = kNoRow;
 }
 
 void NoteTagLine(AreaBlock& block, size_t row, const TestCopy& line) {
   size_t tag = CarriesKeyword(line, "TAG");
   if (tag == std::string_view::npos) return;
   if (block.TagRow == kNoRow) block.TagRow = row;
-  AppendNonBlanks(block.Tag, TagText(line.text.substr(tag + 3)));
+  AppendNonBlanks(block.Tag, TagText(line.Text.substr(tag + 3)));
 }
 
 // Walks the run of this program's warning groups right after a block's
@@ -87,49 +95,47 @@ bool WarningFollowsEndLine(ControlLines& lines, LineGroup warning) {
 // groups that earlier runs wrote after it: its end row is the one in front
 // of them. A SqaFix comment row goes with the Desc row above it, so that
 // the lines added in front of the end row do not part them.
-void FindEndRowBeforeClosingGroups(const Run& run, const RewriteMode& mode, AreaBlock& block,
-                                   std::string& test_copy) {
-  std::span<const std::string> rows(run.BlockLines.data(), block.RowCount);
+void FindEndRowBeforeClosingGroups(const RewriteMode& mode, AreaBlock& block) {
+  std::span<const std::string> rows = block.Rows();
   // The opening row, and the row after it that every block has, come
   // before any group: a run never writes one inside a block of one line.
   size_t end = block.RowCount;
   for (;;) {
     LineGroup group = GroupAfterBlockAtEnd(rows.subspan(2, end - 2));
     if (group.empty()) break;
-    if (group.data() == mode.WarningAfterBlock.data()) block.WarningFollows = true;
+    if (group.data() == mode.WarningAfterBlock().data()) block.WarningFollows = true;
     end -= group.size();
   }
   block.EndRow = end - 1;
   if (block.EndRow >= 2 && IsSqaFixCommentRow(rows[block.EndRow]) &&
-      CarriesKeyword(MakeTestCopy(rows[block.EndRow - 1], test_copy), "DESC") !=
-          std::string_view::npos)
+      RowCarriesKeyword(rows[block.EndRow - 1], "DESC") != std::string_view::npos)
     --block.EndRow;
 }
 
 // Gathers the block that `line` opens, up to its end line or the end of the
 // file.
-void CollectBlock(Run& run, const RewriteMode& mode, ControlLines& lines, AreaBlock& block,
+void CollectBlock(RewriteMode& mode, ControlLines& lines, AreaBlock& block,
                   const std::string& line, std::string& test_copy) {
-  NewRow(run, block) = line;
+  NewRow(block) = line;
   bool ended = false;
   // The line after the opening line is read even at the end of the file:
   // a file whose last line opens a block gives it an empty second row.
   do {
-    std::string& row = NewRow(run, block);
+    std::string& row = NewRow(block);
     lines.Read(row);
     TestCopy copy = MakeTestCopy(row, test_copy);
     size_t index = block.RowCount - 1;
-    mode.TestBlockLine(block, index, copy);
+    mode.TestBlockLine(index, copy);
     NoteTagLine(block, index, copy);
     ended = EndsBlock(copy);
   } while (!ended && !lines.AtEnd());
   if (!ended) {
-    FindEndRowBeforeClosingGroups(run, mode, block, test_copy);
+    FindEndRowBeforeClosingGroups(mode, block);
     return;
   }
   block.EndRow = block.RowCount - 1;
-  if (!mode.WarningAfterBlock.empty())
-    block.WarningFollows = WarningFollowsEndLine(lines, mode.WarningAfterBlock);
+  LineGroup warning = mode.WarningAfterBlock();
+  if (!warning.empty()) block.WarningFollows = WarningFollowsEndLine(lines, warning);
 }
 
 }  // namespace
@@ -142,26 +148,20 @@ TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
   return TestCopy{storage, first};
 }
 
-size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  size_t first = 0;
-  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
-  return CarriesKeyword(TestCopy{test_copy, first}, keyword);
+size_t RowCarriesKeyword(std::string_view row, std::string_view keyword) {
+  std::string storage;
+  return CarriesKeyword(MakeTestCopy(row, storage), keyword);
 }
 
 bool OpensBlock(const TestCopy& line) {
   return CarriesKeyword(line, kBlockKeyword) != std::string_view::npos;
 }
 
-bool EndsBlock(std::string_view test_copy) {
-  std::string storage;
-  return EndsBlock(MakeTestCopy(test_copy, storage));
-}
-
 bool EndsBlock(const TestCopy& line) {
   // Without its blanks, the text before MSGAREA must read END, so the
   // first character that is not blank is an E: most lines stop there.
-  std::string_view test_copy = line.text;
-  if (line.first == test_copy.size() || test_copy[line.first] != 'E') return false;
+  std::string_view test_copy = line.Text;
+  if (line.First == test_copy.size() || test_copy[line.First] != 'E') return false;
   size_t at = test_copy.find(kBlockKeyword);
   if (at == std::string_view::npos) return false;
   std::string before;
@@ -169,7 +169,7 @@ bool EndsBlock(const TestCopy& line) {
   return before == "END";
 }
 
-bool TakesShortcut(std::string_view line) {
+bool IsCopiedWithoutALook(std::string_view line) {
   if (line.empty()) return false;
   unsigned char c = static_cast<unsigned char>(line[0]);
   return (c >= 1 && c <= 8) || (c >= 10 && c <= 30) || (c >= 33 && c <= 64);
@@ -187,60 +187,73 @@ std::string CutToBuiltRowLength(std::string text) {
   return text;
 }
 
-void Emit(Run& run, std::string_view line) {
-  run.output_file.WriteLine(line);
-  run.platform.screen.WriteLine(line);
+void EchoedOutput::Emit(std::string_view line) {
+  file_.WriteLine(line);
+  screen_.WriteLine(line);
 }
 
-void EmitRows(Run& run, const AreaBlock& block, size_t first, size_t end) {
-  for (size_t row = first; row < end && row < block.RowCount; ++row) Emit(run, run.BlockLines[row]);
+void EchoedOutput::EmitRows(const AreaBlock& block, size_t first, size_t end) {
+  for (size_t row = first; row < end && row < block.RowCount; ++row) Emit(block.BlockLines[row]);
 }
 
-void WriteAddedLines(Run& run, LineGroup lines) {
-  for (std::string_view line : lines) run.output_file.WriteLine(line);
-  for (std::string_view line : lines) run.platform.screen.WriteLine(line);
+void EchoedOutput::WriteAddedLines(LineGroup lines) {
+  for (std::string_view line : lines) file_.WriteLine(line);
+  for (std::string_view line : lines) screen_.WriteLine(line);
 }
 
-bool GroupStandsBeforeEnd(const Run& run, const AreaBlock& block, LineGroup group) {
+bool GroupStandsBeforeEnd(const AreaBlock& block, LineGroup group) {
   // Row 0 opens the block: it is never part of a group.
   if (block.EndRow < group.size() + 1) return false;
-  return LinesAre(
-      std::span<const std::string>(run.BlockLines).subspan(block.EndRow - group.size(), group.size()),
-      group);
+  return LinesAre(block.Rows().subspan(block.EndRow - group.size(), group.size()), group);
 }
 
-std::string& InsertRow(Run& run, AreaBlock& block, size_t at) {
-  NewRow(run, block);
+std::string& InsertRow(AreaBlock& block, size_t at) {
+  NewRow(block);
   if (at <= block.EndRow) ++block.EndRow;
-  auto begin = run.BlockLines.begin();
+  auto begin = block.BlockLines.begin();
   std::rotate(begin + static_cast<std::ptrdiff_t>(at),
               begin + static_cast<std::ptrdiff_t>(block.RowCount - 1),
               begin + static_cast<std::ptrdiff_t>(block.RowCount));
-  return run.BlockLines[at];
+  return block.BlockLines[at];
 }
 
-void RunRewriteScan(Run& run, const RewriteMode& mode) {
-  run.platform.screen.SetWindow(kEchoWindowTop, run.state.ScreenRows);
-  run.control_file.Rewind();
-  ControlLines lines(run.control_file);
+void RunRewriteScan(ModeRun& run, RewriteMode& mode) {
+  run.Console.SetWindow(kEchoWindowTop, run.Console.Rows());
+  run.ControlFile.Rewind();
+  ControlLines lines(run.ControlFile);
+  EchoedOutput out(run.OutputFile, run.Console);
   std::string line;
   std::string test_copy;
   AreaBlock block;
-  while (!lines.AtEnd() && !run.state.Aborted) {
-    if (PollForEscape(run)) return;
-    block = AreaBlock();
+  while (!lines.AtEnd() && !run.Escape.Aborted()) {
+    if (run.Escape.Poll()) return;
     lines.Read(line);
-    if (TakesShortcut(line)) {
-      Emit(run, line);
+    if (IsCopiedWithoutALook(line) || !OpensBlock(MakeTestCopy(line, test_copy))) {
+      out.Emit(line);
       continue;
     }
-    if (!OpensBlock(MakeTestCopy(line, test_copy))) {
-      Emit(run, line);
-      continue;
-    }
-    CollectBlock(run, mode, lines, block, line, test_copy);
+    ClearBlock(block);
+    mode.StartBlock();
+    CollectBlock(mode, lines, block, line, test_copy);
     // The block goes to the screen whole, with whatever the mode adds.
-    ScreenGroup whole_block(run.platform.screen);
-    mode.EndBlock(run, block);
+    ScreenGroup whole_block(run.Console);
+    mode.EndBlock(block, out, run);
   }
 }
+
+void RewriteMode::Execute(ModeRun& run) { RunRewriteScan(run, *this); }
+
+void RewriteMode::WriteResult(Screen& screen, const RunCounters& counters,
+                              std::string_view output_path) const {
+  if (counters.AreasChanged == 0) {
+    screen.WriteLine("No areas changed, or no areas found.");
+    return;
+  }
+  screen.WriteLine("Tarnvel altered " + Counted(counters.AreasChanged, "area") + " in " +
+                   std::string(output_path));
+  if (counters.WarningsGiven > 0)
+    screen.WriteLine("and gave " + Counted(counters.WarningsGiven, "warning") +
+                     ". Please see documentation!!!");
+}
+
+}  // namespace tarnvel

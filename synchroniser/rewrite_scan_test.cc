@@ -3,29 +3,40 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "synchroniser/rewrite_fixture.h"
+#include "synchroniser/mode_fixture.h"
+#include "synchroniser/run_limits.h"
+#include "tests/reference/plain_lines.h"
 
+namespace tarnvel {
 namespace {
 
 // A mode that shows what the scan handed it: a line with the block tag and
-// the row count, then the rows as stored, and the test copies it was given.
-std::vector<std::string> g_tested;
+// the row count, then the rows as stored; and it keeps the test copies it
+// was given.
+class RecordingMode : public RewriteMode {
+ public:
+  std::string_view Switch() const override { return "-RECORD"; }
+  std::string_view UsageLine() const override { return ""; }
+  ModeInputs Inputs() const override { return ModeInputs(); }
+  void StartBlock() override {}
+  void TestBlockLine(size_t row, const TestCopy& test_copy) override {
+    tested.push_back(std::to_string(row) + ":" + std::string(test_copy.Text));
+  }
+  void EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun&) override {
+    out.Emit("<" + block.Tag + "|" + std::to_string(block.RowCount) + ">");
+    out.EmitBlock(block);
+  }
+  std::vector<std::string> tested;
+};
 
-void RecordLine(AreaBlock&, size_t row, const TestCopy& test_copy) {
-  g_tested.push_back(std::to_string(row) + ":" + std::string(test_copy.text));
-}
-
-void ShowBlock(Run& run, AreaBlock& block) {
-  Emit(run, "<" + block.Tag + "|" + std::to_string(block.RowCount) + ">");
-  EmitRows(run, block, 0, block.RowCount);
-}
-
-constexpr RewriteMode kRecordingMode{RecordLine, ShowBlock};
-
-std::string Scan(RewriteFixture& fixture) {
-  g_tested.clear();
-  fixture.Start([](::Run& run) { RunRewriteScan(run, kRecordingMode); });
+std::string Scan(ModeFixture& fixture, RecordingMode& mode) {
+  fixture.Start(mode);
   return fixture.Output();
+}
+
+std::string Scan(ModeFixture& fixture) {
+  RecordingMode mode;
+  return Scan(fixture, mode);
 }
 
 struct ScanCase {
@@ -77,7 +88,7 @@ TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
         "End MsgArea"}},
   };
   for (const ScanCase& c : cases) {
-    RewriteFixture fixture(RunMode::Kill);
+    ModeFixture fixture;
     fixture.ControlFile(c.control);
     EXPECT_EQ(Scan(fixture), DosLines(c.output)) << c.name;
     EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
@@ -86,12 +97,14 @@ TEST(RewriteScanTest, CopiesLinesAndHandsOverBlocks) {
 
 // A mode that writes Update-Description mode's warning after blocks: it
 // shows the end row and whether the scan found the warning in place.
-void ShowEndRow(Run& run, AreaBlock& block) {
-  Emit(run, "<" + std::to_string(block.EndRow) + (block.WarningFollows ? "|follows>" : ">"));
-  EmitRows(run, block, 0, block.RowCount);
-}
-
-constexpr RewriteMode kWarningMode{RecordLine, ShowEndRow, kDescMissingTag};
+class WarningMode : public RecordingMode {
+ public:
+  void EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun&) override {
+    out.Emit("<" + std::to_string(block.EndRow) + (block.WarningFollows ? "|follows>" : ">"));
+    out.EmitBlock(block);
+  }
+  LineGroup WarningAfterBlock() const override { return kDescMissingTag; }
+};
 
 TEST(RewriteScanTest, LooksForTheModesWarningPastTheEndLineAndAtTheEndOfTheFile) {
   const Lines block = {"MsgArea A", "Tag a", "End MsgArea"};
@@ -125,26 +138,27 @@ TEST(RewriteScanTest, LooksForTheModesWarningPastTheEndLineAndAtTheEndOfTheFile)
        Join({"MsgArea A"}, kDescWarning), Join({"<5>", "MsgArea A"}, kDescWarning)},
   };
   for (const ScanCase& c : cases) {
-    RewriteFixture fixture(RunMode::Desc);
+    ModeFixture fixture;
     fixture.ControlFile(c.control);
-    g_tested.clear();
-    fixture.Start([](::Run& run) { RunRewriteScan(run, kWarningMode); });
+    WarningMode mode;
+    fixture.Start(mode);
     EXPECT_EQ(fixture.Output(), DosLines(c.output)) << c.name;
     EXPECT_EQ(fixture.Echo(), EchoOf(c.output)) << c.name;
   }
 }
 
 TEST(RewriteScanTest, EveryLineAfterTheFirstIsTestedInUpperCase) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlFile({"outside", "MsgArea a", "Tag \x82.x", "end msgarea", "outside"});
-  Scan(fixture);
-  EXPECT_EQ(g_tested, (std::vector<std::string>{"1:TAG \x82.X", "2:END MSGAREA"}));
+  RecordingMode mode;
+  Scan(fixture, mode);
+  EXPECT_EQ(mode.tested, (std::vector<std::string>{"1:TAG \x82.X", "2:END MSGAREA"}));
 }
 
 TEST(RewriteScanTest, LinesAreCutOnlyAtTheReadLimit) {
   std::string outside(300, 'a');
   std::string row = "   Desc " + std::string(200, 'd');
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlFile({outside, "MsgArea A", row, "End MsgArea"});
   EXPECT_EQ(Scan(fixture),
             DosLines({outside.substr(0, 255), "<|3>", "MsgArea A", row, "End MsgArea"}));
@@ -155,7 +169,7 @@ TEST(RewriteScanTest, ABlockMayHaveAnyNumberOfLines) {
   for (int i = 0; i < 400; ++i) control.push_back("  ; line " + std::to_string(i));
   control.push_back("Tag big");
   control.push_back("End MsgArea");
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlFile(control);
   std::vector<std::string> expected = {"<BIG|403>"};
   expected.insert(expected.end(), control.begin(), control.end());
@@ -163,7 +177,7 @@ TEST(RewriteScanTest, ABlockMayHaveAnyNumberOfLines) {
 }
 
 TEST(RewriteScanTest, TheBlockTagStopsAtTheLineLimit) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   std::string value(200, 'x');
   fixture.ControlFile({"MsgArea A", "Tag " + value, "Tag " + value, "End MsgArea"});
   Scan(fixture);
@@ -171,13 +185,13 @@ TEST(RewriteScanTest, TheBlockTagStopsAtTheLineLimit) {
 }
 
 TEST(RewriteScanTest, CtrlZEndsTheFile) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlText("one\r\nMsgArea A\r\nTag a\r\n\x1A" "End MsgArea\r\n");
   EXPECT_EQ(Scan(fixture), DosLines({"one", "<A|2>", "MsgArea A", "Tag a"}));
 }
 
 TEST(RewriteScanTest, TheEchoScrollsInsideRowsElevenToTheLast) {
-  RewriteFixture fixture(RunMode::Kill, 20);
+  ModeFixture fixture(20);
   fixture.screen.MoveTo(1, 9);
   fixture.screen.Write("status line");
   std::vector<std::string> control;
@@ -193,15 +207,16 @@ TEST(RewriteScanTest, TheEchoScrollsInsideRowsElevenToTheLast) {
 }
 
 TEST(RewriteScanTest, TheKeyboardIsPolledOncePerLineOutsideBlocksAndOncePerBlock) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlFile({"one", "MsgArea A", "Tag a", "x", "y", "End MsgArea", "", "two"});
   Scan(fixture);
   EXPECT_EQ(fixture.keyboard.Polls(), 4);
 
   // Lines looked at past the end line are still polled for one by one.
-  RewriteFixture ahead(RunMode::Desc);
+  ModeFixture ahead;
   ahead.ControlFile(Join({"one", "MsgArea A", "Tag a", "End MsgArea"}, kDescWarning, {"two"}));
-  ahead.Start([](::Run& run) { RunRewriteScan(run, kWarningMode); });
+  WarningMode mode;
+  ahead.Start(mode);
   EXPECT_EQ(ahead.keyboard.Polls(), 8);
 }
 
@@ -212,43 +227,44 @@ TEST(RewriteScanTest, EscapeStopsTheScanBeforeTheNextLineOrBlock) {
       {3, {"one", "<A|3>", "MsgArea A", "Tag a", "End MsgArea"}},
   };
   for (const auto& [poll, written] : cases) {
-    RewriteFixture fixture(RunMode::Kill);
+    ModeFixture fixture;
     fixture.keyboard.KeyAtPoll(poll, Keyboard::kEscape);
     fixture.ControlFile({"one", "MsgArea A", "Tag a", "End MsgArea", "two", "three"});
     EXPECT_EQ(Scan(fixture), DosLines(written)) << poll;
-    EXPECT_TRUE(fixture.run.state.Aborted);
+    EXPECT_TRUE(fixture.escape.Aborted());
     EXPECT_EQ(fixture.keyboard.Polls(), poll);
   }
 }
 
 TEST(RewriteScanTest, OtherKeysAreDiscarded) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.keyboard.KeyAtPoll(1, 'q');
   fixture.keyboard.KeyAtPoll(2, Keyboard::kExtendedKey);
   fixture.ControlFile({"one", "two"});
   EXPECT_EQ(Scan(fixture), DosLines({"one", "two"}));
-  EXPECT_FALSE(fixture.run.state.Aborted);
+  EXPECT_FALSE(fixture.escape.Aborted());
 }
 
 TEST(RewriteScanTest, AnAbortedRunWritesNothing) {
-  RewriteFixture fixture(RunMode::Kill);
-  fixture.run.state.Aborted = true;
+  ModeFixture fixture;
+  fixture.keyboard.KeyAtPoll(1, Keyboard::kEscape);
+  fixture.escape.Poll();  // as the extraction before the mode took it
   fixture.ControlFile({"one", "MsgArea A", "End MsgArea"});
   EXPECT_EQ(Scan(fixture), "");
-  EXPECT_EQ(fixture.keyboard.Polls(), 0);
+  EXPECT_EQ(fixture.keyboard.Polls(), 1) << "no poll after the one that took ESC";
 }
 
 TEST(RewriteScanTest, TheScanReadsTheControlFileFromItsStart) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlFile({"one", "two"});
-  fixture.Start([](::Run& run) {
-    run.control_file.ReadLine(kMaxLineLength);  // as add mode's lookups leave it
-    RunRewriteScan(run, kRecordingMode);
-  });
+  RecordingMode mode;
+  fixture.Open(mode);
+  NextLine(fixture.control_file, kMaxLineLength);  // as add mode's lookups leave it
+  fixture.Execute(mode);
   EXPECT_EQ(fixture.Output(), DosLines({"one", "two"}));
 }
 
-TEST(RewriteScanTest, KeywordTests) {
+TEST(RewriteScanTest, AKeywordHasOnlyBlanksBeforeItAndAnEndLineReadsEndBeforeMsgArea) {
   const std::vector<std::tuple<std::string, std::string, size_t>> cases = {
       {"DESC X", "DESC", 0},
       {" \t DESCRIPTION", "DESC", 3},
@@ -265,25 +281,26 @@ TEST(RewriteScanTest, KeywordTests) {
   EXPECT_FALSE(EndsBlock("END"));
 }
 
-TEST(RewriteScanTest, TheFirstCharacterShortcut) {
+TEST(RewriteScanTest, LinesBeginningWithAControlCharacterOrBangToAtAreCopiedWithoutALook) {
   for (int c = 0; c < 256; ++c) {
     bool expected = (c >= 1 && c <= 8) || (c >= 10 && c <= 30) || (c >= 33 && c <= 64);
-    EXPECT_EQ(TakesShortcut(std::string(1, static_cast<char>(c)) + "x"), expected) << c;
+    EXPECT_EQ(IsCopiedWithoutALook(std::string(1, static_cast<char>(c)) + "x"), expected) << c;
   }
-  EXPECT_FALSE(TakesShortcut(""));
+  EXPECT_FALSE(IsCopiedWithoutALook(""));
 }
 
 TEST(RewriteScanTest, InsertedRowsMoveTheRestDown) {
-  RewriteFixture fixture(RunMode::Kill);
+  ModeFixture fixture;
   fixture.ControlFile({"MsgArea A", "b", "End MsgArea"});
-  fixture.Start([](::Run& run) {
-    RunRewriteScan(run, RewriteMode{[](AreaBlock&, size_t, const TestCopy&) {},
-                                    [](::Run& r, AreaBlock& block) {
-                                      InsertRow(r, block, 2) = "inserted";
-                                      EmitRows(r, block, 0, block.RowCount);
-                                    }});
-  });
+  class InsertingMode : public RecordingMode {
+    void EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun&) override {
+      InsertRow(block, 2) = "inserted";
+      out.EmitBlock(block);
+    }
+  } mode;
+  fixture.Start(mode);
   EXPECT_EQ(fixture.Output(), DosLines({"MsgArea A", "b", "inserted", "End MsgArea"}));
 }
 
 }  // namespace
+}  // namespace tarnvel

@@ -2,15 +2,17 @@
 
 #include <optional>
 
+#include "common/file_error_report.h"
 #include "common/text.h"
 #include "platform/file_system.h"
-#include "platform/platform.h"
 #include "platform/screen.h"
-#include "platform/text_file.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/console.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/echo_area_line.h"
+#include "synchroniser/escape_watch.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/work_files.h"
 
+namespace tarnvel {
 namespace {
 
 bool EqualsUpper(std::string_view word, std::string_view upper) {
@@ -20,43 +22,59 @@ bool EqualsUpper(std::string_view word, std::string_view upper) {
   return true;
 }
 
-[[noreturn]] void RefuseInclude(Run& run, const std::string& path, const std::string& reason) {
-  Screen& screen = run.platform.screen;
+[[noreturn]] void RefuseInclude(Screen& screen, const std::string& path, const std::string& reason) {
   screen.NewLine();
   screen.WriteLine("Cannot include : " + path);
   screen.NewLine();
   screen.WriteLine("Reason : " + reason);
-  ReleaseAndStop(run);
+  ReleaseAndStop();
 }
+
+// The flags that say how an area is stored: Squish (-$, also with its
+// limits, as -$m100 or -$d30), *.MSG (-f) or pass-through (-0).
+bool IsTypeFlag(std::string_view token) {
+  if (token.size() < 2 || token[0] != '-') return false;
+  if (token[1] == '$') return true;
+  return token.size() == 2 && (token[1] == '0' || UpperAscii(token[1]) == 'F');
+}
+
+bool IsAddressFlag(std::string_view token) {
+  return token.size() >= 2 && token[0] == '-' && UpperAscii(token[1]) == 'P';
+}
+
+void AssignUpper(std::string& to, std::string_view token) {
+  to.assign(token);
+  UpperAsciiInPlace(to);
+}
+
+}  // namespace
 
 class SquishConfigReader {
  public:
-  explicit SquishConfigReader(Run& run) : run_(run) {}
+  SquishConfigReader(FileSystem& files, Screen& screen, SquishConfig& config)
+      : files_(files), screen_(screen), config_(config) {}
 
-  SquishConfig Read(const std::string& path) {
-    chain_.push_back({path, run_.platform.files.Identify(path)});
+  void Read(const std::string& path) {
+    chain_.push_back({path, files_.Identify(path)});
     ReadConfigFile(path);
     chain_.pop_back();
-    return std::move(config_);
   }
 
  private:
   struct ChainLink {
-    std::string path;
-    std::optional<FileIdentity> identity;
+    std::string Path;
+    std::optional<FileIdentity> Identity;
   };
 
   TextReader Open(const std::string& path) {
-    FileFailure failure;
-    auto handle = run_.platform.files.OpenForReading(path, &failure);
-    if (!handle) ReportFileErrorAndStop(run_, failure.dos_code, path);
-    config_.files.push_back(path);
+    auto handle = OpenForReadingOrStop(files_, screen_, path, UnknownCodeLine::kShow);
+    config_.files_.push_back(path);
     return TextReader(std::move(handle), path);
   }
 
   void Take(std::string_view work_line) {
-    config_.work_lines += work_line;
-    config_.work_lines += '\n';
+    config_.work_lines_ += work_line;
+    config_.work_lines_ += '\n';
   }
 
   // SQUISH.CFG or an included file, the last on the chain.
@@ -86,13 +104,13 @@ class SquishConfigReader {
 
   void Include(const std::string& path) {
     // The same file may stand under another name; the chain is short.
-    std::optional<FileIdentity> identity = run_.platform.files.Identify(path);
+    std::optional<FileIdentity> identity = files_.Identify(path);
     for (const ChainLink& link : chain_)
-      if (link.path == path || (identity && link.identity == identity))
-        RefuseInclude(run_, path, "The file includes itself, directly or through others");
+      if (link.Path == path || (identity && link.Identity == identity))
+        RefuseInclude(screen_, path, "The file includes itself, directly or through others");
     if (chain_.size() > kMaxIncludeDepth)
-      RefuseInclude(run_, path, "Include files nested more than " +
-                                    std::to_string(kMaxIncludeDepth) + " deep");
+      RefuseInclude(screen_, path, "Include files nested more than " +
+                                       std::to_string(kMaxIncludeDepth) + " deep");
     chain_.push_back({path, identity});
     ReadConfigFile(path);
     chain_.pop_back();
@@ -115,12 +133,11 @@ class SquishConfigReader {
     file.Close();
   }
 
-  Run& run_;
+  FileSystem& files_;
+  Screen& screen_;
+  SquishConfig& config_;
   std::vector<ChainLink> chain_;
-  SquishConfig config_;
 };
-
-}  // namespace
 
 SquishConfigKeyword FindSquishConfigKeyword(std::string_view line, std::string_view* file) {
   size_t position = 0;
@@ -163,6 +180,66 @@ bool AreasBbsWorkLine(std::string_view line, std::string* work_line) {
   return true;
 }
 
-SquishConfig ReadSquishConfig(Run& run, const std::string& path) {
-  return SquishConfigReader(run).Read(path);
+void ParseEchoAreaEntry(std::string_view line, EchoAreaTokens& tokens) {
+  tokens.Tag.clear();
+  tokens.Path.clear();
+  tokens.TypeFlag.clear();
+  tokens.AddressToken.clear();
+  // The tosser takes the flags after the path in any order: the type flag
+  // is the first token that is one, the address the first -p token; with
+  // no type flag at all the third token stands in its place.
+  bool type_flag_found = false;
+  bool address_found = false;
+  int complete = 0;
+  size_t position = 0;
+  while (!(type_flag_found && address_found)) {
+    // The end of the line completes the last token, as a blank would.
+    std::string_view token = NextWord(line, position);
+    if (token.empty()) break;
+    ++complete;
+    if (complete == 1) {
+      AssignUpper(tokens.Tag, token);
+    } else if (complete == 2) {
+      tokens.Path.assign(token);  // paths keep their case on this host
+    } else {
+      if (!type_flag_found && (complete == 3 || IsTypeFlag(token))) {
+        type_flag_found = IsTypeFlag(token);
+        AssignUpper(tokens.TypeFlag, token);
+      }
+      if (!address_found && IsAddressFlag(token)) {
+        address_found = true;
+        AssignUpper(tokens.AddressToken, token);
+      }
+    }
+  }
 }
+
+std::unique_ptr<SquishConfig> SquishConfig::Read(FileSystem& files, Screen& screen,
+                                                 const std::string& path) {
+  auto config = std::make_unique<SquishConfig>();
+  SquishConfigReader(files, screen, *config).Read(path);
+  return config;
+}
+
+void SquishConfig::WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) {
+  TextWriter work_file = CreateWorkFile(work, kSquishWorkName);
+  std::string_view lines = work_lines_;
+  while (!escape.Aborted() && !lines.empty()) {
+    size_t end = lines.find('\n');
+    if (!WriteWorkLine(work_file, lines.substr(0, end), escape)) break;
+    lines.remove_prefix(end + 1);
+  }
+  std::string().swap(work_lines_);  // the modes may need the memory
+  work_file.Close();
+}
+
+void SquishConfig::OpenWorkFile(const WorkFiles& work) {
+  work_file_ = tarnvel::OpenWorkFile(work, kSquishWorkName);
+}
+
+SquishArea SquishConfig::NextArea() {
+  ParseEchoAreaEntry(work_file_.ReadLineView(line_, kMaxLineLength), tokens_);
+  return tokens_.Area();
+}
+
+}  // namespace tarnvel

@@ -1,14 +1,24 @@
-// SQUISH.CFG as the tosser itself reads it: an Include line stands for the
-// lines of the file it names, and an AreasBBS line for the areas of an
-// AREAS.BBS file. What comes out is the Squish work file's lines: the
-// EchoArea entries and the AREAS.BBS entries in the same form.
+// SQUISH.CFG as the tosser itself reads it, the one tosser configuration
+// there is: an Include line stands for the lines of the file it names, an
+// AreasBBS line for the areas of an AREAS.BBS file, and an EchoArea line is
+// an area. Its areas go into the work file as the lines of an EchoArea
+// entry less the keyword: tag, path, flags and links.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct Run;
+#include "platform/text_file.h"
+#include "synchroniser/tosser_config.h"
+
+class FileSystem;
+class Screen;
+
+namespace tarnvel {
+
+struct WorkFiles;
 
 // SQUISH.CFG and a chain of this many included files below it are read.
 inline constexpr size_t kMaxIncludeDepth = 16;
@@ -29,17 +39,49 @@ bool IsAreasBbsContentLine(std::string_view line);
 // prefix. False when the line has no tag.
 bool AreasBbsWorkLine(std::string_view line, std::string* work_line);
 
-struct SquishConfig {
-  // SQUISH.CFG, then every file included or named by an AreasBBS line, in
-  // the order met: all of them are inputs of the run.
-  std::vector<std::string> files;
+// A work-file line split into its area: the tag and the path are the first
+// two tokens, the type flag the first flag after them (else the third
+// token), the address the first -p token after them. The texts are the
+// tokens', upper-cased but for the path.
+struct EchoAreaTokens {
+  std::string Tag;
+  std::string Path;
+  std::string TypeFlag;
+  std::string AddressToken;
+  SquishArea Area() const { return SquishArea{Tag, Path, TypeFlag, AddressToken}; }
+};
+void ParseEchoAreaEntry(std::string_view line, EchoAreaTokens& tokens);
+
+class SquishConfig final : public TosserConfig {
+ public:
+  // Reads SQUISH.CFG with every file it includes, in place, and its
+  // AREAS.BBS files: each once for every line that names it. A file that
+  // cannot be opened, one that includes itself (directly or through
+  // others), and a chain deeper than kMaxIncludeDepth end the run with a
+  // report.
+  static std::unique_ptr<SquishConfig> Read(FileSystem& files, Screen& screen,
+                                            const std::string& path);
+
+  const std::vector<std::string>& Files() const override { return files_; }
+  void WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) override;
+  void OpenWorkFile(const WorkFiles& work) override;
+  void CloseWorkFile() override { work_file_.Close(); }
+  void Rewind() override { work_file_.Rewind(); }
+  bool AtEnd() override { return work_file_.AtEnd(); }
+  SquishArea NextArea() override;
+
   // The work-file lines in the tosser's order, each ended by '\n' (no line
-  // read holds one).
-  std::string work_lines;
+  // read holds one), until they are written.
+  const std::string& WorkLines() const { return work_lines_; }
+
+ private:
+  friend class SquishConfigReader;
+
+  std::vector<std::string> files_;
+  std::string work_lines_;
+  TextReader work_file_;
+  std::string line_;  // the entry last read
+  EchoAreaTokens tokens_;
 };
 
-// Reads SQUISH.CFG with every file it includes, in place, and its AREAS.BBS
-// files: each once for every line that names it. A file that cannot be
-// opened, one that includes itself (directly or through others), and a
-// chain deeper than kMaxIncludeDepth end the run with a report.
-SquishConfig ReadSquishConfig(Run& run, const std::string& path);
+}  // namespace tarnvel

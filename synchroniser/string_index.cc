@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/text.h"
-
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
+namespace tarnvel {
 namespace {
 
 // The size of a huge page where the host has them (2 MB on x86-64 and most
@@ -42,9 +41,4 @@ void StringArena::NewChunk(size_t size) {
   left_ = chunk;
 }
 
-std::string_view StringArena::KeepUpper(std::string_view text) {
-  if (text.empty()) return std::string_view();
-  char* room = Room(text.size());
-  for (size_t i = 0; i < text.size(); ++i) room[i] = UpperAscii(text[i]);
-  return std::string_view(room, text.size());
-}
+}  // namespace tarnvel

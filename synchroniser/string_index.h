@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarnvel {
+
 // Memory for large tables and chunks: aligned so that the host can back it
 // with huge pages, and asked to where it can. Indexes are filled once and
 // read at random, so each 4 KB page would otherwise cost a fault and a
@@ -30,8 +32,6 @@ class StringArena {
  public:
   // A copy that lives as long as the arena.
   std::string_view Keep(std::string_view text);
-  // A copy with a to z upper-cased.
-  std::string_view KeepUpper(std::string_view text);
 
  private:
   char* Room(size_t size) {
@@ -223,3 +223,5 @@ class FirstValueMap {
   std::vector<LargeBlock> entry_blocks_;
   size_t size_ = 0;
 };
+
+}  // namespace tarnvel

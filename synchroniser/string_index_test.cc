@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+namespace tarnvel {
 namespace {
 
 TEST(StringIndexTest, TheFirstValueUnderAKeyStaysThroughGrowth) {
@@ -60,17 +61,16 @@ TEST(StringIndexTest, ValuesStayWhereTheyAreAsTheMapGrows) {
   EXPECT_EQ(*map.Find("key99999"), 99999);
 }
 
-TEST(StringIndexTest, TheArenaKeepsCopiesAndUpperCasesOnlyLetters) {
+TEST(StringIndexTest, TheArenaKeepsCopiesThatOutliveTheirOriginals) {
   StringArena arena;
   std::string original = "fido.sysop \x84";
   std::string_view kept = arena.Keep(original);
-  std::string_view upper = arena.KeepUpper(original);
   original = "changed";
   EXPECT_EQ(kept, "fido.sysop \x84");
-  EXPECT_EQ(upper, "FIDO.SYSOP \x84");
   std::string big(3 << 20, 'x');  // larger than a chunk
   EXPECT_EQ(arena.Keep(big).size(), big.size());
   EXPECT_EQ(arena.Keep(""), "");
 }
 
 }  // namespace
+}  // namespace tarnvel

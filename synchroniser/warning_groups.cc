@@ -4,6 +4,8 @@
 
 #include "common/text.h"
 
+namespace tarnvel {
+
 std::string AddedPathLine(std::string_view path) { return "Path     " + std::string(path); }
 
 std::array<std::string_view, 6> AddedPathGroup(const std::string& path_line) {
@@ -35,3 +37,5 @@ LineGroup GroupAfterBlockAtEnd(std::span<const std::string> lines) {
     if (lines.size() >= group.size() && LinesAre(lines.last(group.size()), group)) return group;
   return {};
 }
+
+}  // namespace tarnvel

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace tarnvel {
+
 using LineGroup = std::span<const std::string_view>;
 
 // After a block whose tag gives no description (Update-Description mode).
@@ -62,3 +64,5 @@ bool LinesAre(std::span<const std::string> lines, LineGroup group);
 LineGroup GroupAfterBlockAtStart(std::span<const std::string> lines);
 // The group of kGroupsAfterBlock that `lines` end with, or an empty one.
 LineGroup GroupAfterBlockAtEnd(std::span<const std::string> lines);
+
+}  // namespace tarnvel

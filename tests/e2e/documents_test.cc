@@ -39,10 +39,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
 
 // The prompts of both hosts' examples; those of the other host are read
 // only to be passed over, with their excerpts.
@@ -283,9 +283,8 @@ void CheckExamples(const std::string& document, Lines* commands) {
     const std::string typed_in = " typed in";
     for (const Excerpt& excerpt : example.excerpts) {
       if (!EndsWith(excerpt.label, typed_in)) continue;
-      std::string text;
-      for (const std::string& line : excerpt.lines) text += line + "\r\n";
-      board.Write(excerpt.label.substr(0, excerpt.label.size() - typed_in.size()), text);
+      board.Write(excerpt.label.substr(0, excerpt.label.size() - typed_in.size()),
+                  DosLines(excerpt.lines));
     }
     std::map<std::string, Lines> before;
     for (const std::string& name : board.List()) before[name] = SplitLines(board.Read(name));

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "synchroniser/area_scanner.h"  // the work files' names
+#include "synchroniser/work_files.h"
+
+// The work files' names, which the tests look for in TEMP.
+using tarnvel::kSqaFixWorkName;
+using tarnvel::kSquishWorkName;
 
 std::string TarnvelBinary();
 std::string NaconvBinary();

@@ -5,10 +5,9 @@
 
 #include "tests/e2e/e2e.h"
 #include "tests/expected_warnings.h"
+#include "tests/lines.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 Lines SplitDosLines(const std::string& text) {
   Lines lines;
@@ -19,12 +18,6 @@ Lines SplitDosLines(const std::string& text) {
     start = end + 2;
   }
   return lines;
-}
-
-std::string DosText(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
 }
 
 // The control file with a mode's changes, block by block. A block is named
@@ -54,7 +47,7 @@ class EditedControlFile {
     lines_.erase(lines_.begin() + static_cast<long>(first),
                  lines_.begin() + static_cast<long>(last) + 1);
   }
-  std::string Text() const { return DosText(lines_); }
+  std::string Text() const { return DosLines(lines_); }
 
  private:
   std::pair<size_t, size_t> Block(const std::string& opening) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kBanner = BannerText();
+const std::string kBanner = tarnvel::BannerText();
 
 TEST(TarnvelProgramTest, NoArgumentsPrintTheUsageScreenAsTheLog) {
   BoardRun run;

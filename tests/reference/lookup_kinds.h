@@ -4,17 +4,25 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/text_file.h"
+#include "synchroniser/escape_watch.h"
+#include "synchroniser/fake_board.h"
 #include "synchroniser/lookups.h"
+#include "synchroniser/progress.h"
+#include "synchroniser/squish_config.h"
+#include "synchroniser/work_files.h"
 #include "tests/reference/reference_lookups.h"
+
+namespace tarnvel {
 
 enum class LookupKind { kIndexed, kReference };
 
-inline std::unique_ptr<AreaLookups> MakeLookups(LookupKind kind) {
-  if (kind == LookupKind::kReference) return std::make_unique<ReferenceLookups>();
-  return MakeIndexedLookups();
+inline const LookupMaker& LookupsOfKind(LookupKind kind) {
+  return kind == LookupKind::kReference ? ReferenceLookups() : IndexedLookups();
 }
 
 inline std::string LookupKindName(const testing::TestParamInfo<LookupKind>& info) {
@@ -25,7 +33,48 @@ inline void PrintTo(LookupKind kind, std::ostream* os) {
   *os << (kind == LookupKind::kIndexed ? "indexed" : "reference");
 }
 
+// A test of lookups of the kind it is given: it sets up what they read, and
+// the ones it did not set up have nothing to read.
+class LookupsFixture : public testing::TestWithParam<LookupKind> {
+ protected:
+  // The lookups over the sources as they stand.
+  RunLookups& MakeLookups() {
+    lookups = LookupsOfKind(GetParam())
+                  .Make(LookupSources{control_file, board.files, echo_list_paths,
+                                      have_sqafix ? &work : nullptr, tosser.get(), escape});
+    return lookups;
+  }
+  void UseControlFile(const std::string& text) {
+    board.files.AddFile("ctl", text);
+    control_file = TextReader(board.files.OpenForReading("ctl", nullptr), "ctl");
+  }
+  void UseSqaFixWorkFile(const std::string& work_lines) {
+    board.files.AddFile(WorkFilePath(work, kSqaFixWorkName), work_lines);
+    have_sqafix = true;
+  }
+  // SQUISH.CFG read, its areas written into the work file and opened.
+  void UseSquishConfig(const std::string& text) {
+    board.files.AddFile("SQUISH.CFG", text);
+    tosser = SquishConfig::Read(board.files, board.screen, "SQUISH.CFG");
+    tosser->WriteWorkFile(work, escape);
+    tosser->OpenWorkFile(work);
+  }
+
+  FakeBoard board;
+  ScreenProgress progress{board.screen};
+  EscapeWatch escape{board.keyboard};
+  TextReader control_file;
+  std::vector<std::string> echo_list_paths;
+  std::unique_ptr<WorkDirectory> work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
+  WorkFiles work{*work_dir, board.platform.paths};
+  bool have_sqafix = false;
+  std::unique_ptr<SquishConfig> tosser;
+  RunLookups lookups;
+};
+
 #define INSTANTIATE_FOR_BOTH_LOOKUPS(suite)                                                  \
   INSTANTIATE_TEST_SUITE_P(Lookups, suite,                                                 \
                            testing::Values(LookupKind::kIndexed, LookupKind::kReference), \
                            LookupKindName)
+
+}  // namespace tarnvel

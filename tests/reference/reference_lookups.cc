@@ -1,84 +1,144 @@
 #include "tests/reference/reference_lookups.h"
 
 #include "common/text.h"
-#include "platform/platform.h"
 #include "platform/text_file.h"
-#include "synchroniser/area_scanner.h"
 #include "synchroniser/description_lookup.h"
+#include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
-#include "synchroniser/run_state.h"
+#include "synchroniser/progress.h"
+#include "synchroniser/run_limits.h"
+#include "synchroniser/work_files.h"
+#include "tests/reference/plain_lines.h"
 
-bool ReferenceLookups::CheckExistingArea(Run& run) {
-  run.control_file.Rewind();
-  bool result = false;
-  ShowCheckedArea(run);
-  std::string line;
-  // The pass-through test sits inside the loop, so an empty control file
-  // never skips an area.
-  while (!run.control_file.AtEnd() && !result) {
-    if (IsSkippedPassThrough(run)) {
-      SkipPassThrough(run);
-      result = true;
-    }
-    run.control_file.ReadLine(line, kMaxLineLength);
-    if (IsTagLineFor(line, run.area.Tag)) result = true;
+namespace tarnvel {
+namespace {
+
+class ReferenceControlFile final : public ControlFileLookup {
+ public:
+  explicit ReferenceControlFile(TextReader& file) : file_(file) {}
+
+  bool IsEmpty() override {
+    file_.Rewind();
+    return file_.AtEnd();
   }
-  return result;
-}
+  bool NamesArea(std::string_view tag) override {
+    file_.Rewind();
+    std::string line;
+    while (!file_.AtEnd()) {
+      file_.ReadLine(line, kMaxLineLength);
+      if (IsTagLineFor(line, tag)) return true;
+    }
+    return false;
+  }
 
-bool ReferenceLookups::LookupEchoListDescription(Run& run) {
-  SquishArea& area = run.area;
-  bool result = false;
-  std::string line;
-  for (int i = 0; i < run.state.EchoListCount && !result; ++i) {
-    TextReader list = OpenHeldTextFile(run.platform.files, run.state.EchoListPaths[i]);
-    ShowEchoListHeader(run);
-    while (!list.AtEnd() && !result) {
-      list.ReadLine(line, kEchoListLineLength);
-      std::optional<char> letter = EchoListLetter(line);
-      if (area.Tag.empty() || letter != area.Tag[0]) continue;
-      EchoListLine split = SplitEchoListLine(line);
-      ShowEchoListField(run, split.tag_field);
-      if (split.faulty) ++run.state.BadEchoListTags;
-      if (split.key == area.Tag) {
-        result = true;
-        area.Description = std::move(split.description);
+ private:
+  TextReader& file_;
+};
+
+class ReferenceEchoLists final : public EchoListLookup {
+ public:
+  ReferenceEchoLists(FileSystem& files, const std::vector<std::string>& paths)
+      : files_(files), paths_(paths) {}
+
+  EchoListAnswer Find(std::string_view tag, Progress& progress) override {
+    EchoListAnswer answer;
+    std::string line;
+    for (size_t i = 0; i < paths_.size() && !answer.Description; ++i) {
+      TextReader list = OpenHeldTextFile(files_, paths_[i]);
+      progress.SearchingEchoList();
+      while (!list.AtEnd() && !answer.Description) {
+        list.ReadLine(line, kEchoListLineLength);
+        std::optional<char> letter = EchoListLetter(line);
+        if (tag.empty() || letter != tag[0]) continue;
+        EchoListLine split = SplitEchoListLine(line);
+        progress.EchoListCandidate(split.TagField);
+        if (split.Faulty) ++answer.FaultyTags;
+        if (split.Key == tag) {
+          description_ = std::move(split.Description);
+          answer.Description = description_;
+        }
       }
+      list.Close();
     }
-    if (!result) area.Description.clear();
-    list.Close();
+    return answer;
   }
-  if (run.state.HaveSqaFix) LookupSqaFixDescription(run);
-  return result;
+
+ private:
+  FileSystem& files_;
+  const std::vector<std::string>& paths_;
+  std::string description_;
+};
+
+class ReferenceSqaFix final : public SqaFixLookup {
+ public:
+  explicit ReferenceSqaFix(const WorkFiles& work) : work_(work) {}
+
+  std::optional<std::string_view> Find(std::string_view tag, Progress& progress) override {
+    bool quote_found = false;
+    progress.SearchingSqaFix();
+    TextReader work = OpenWorkFile(work_, kSqaFixWorkName);
+    std::string line;
+    while (!work.AtEnd() && !quote_found) {
+      work.ReadLine(line, kMaxLineLength);
+      std::optional<char> letter = SqaFixLetter(line);
+      if (tag.empty() || letter != tag[0]) continue;
+      SqaFixLine split = SplitSqaFixLine(line);
+      if (split.Tag.empty()) continue;
+      progress.SqaFixCandidate(split.Tag);
+      if (split.Tag != tag) continue;
+      // A line for the tag without quotes leaves the search going: a later
+      // line may still give a description.
+      quote_found = split.QuoteFound;
+      description_ = std::move(split.Description);
+    }
+    work.Close();
+    if (!quote_found) return std::nullopt;
+    return description_;
+  }
+
+ private:
+  WorkFiles work_;
+  std::string description_;
+};
+
+class ReferenceTosser final : public TosserLookup {
+ public:
+  ReferenceTosser(TosserConfig& tosser, EscapeWatch& escape) : tosser_(tosser), escape_(escape) {}
+
+  std::optional<SquishArea> Find(std::string_view tag) override {
+    tosser_.Rewind();
+    while (!escape_.Aborted() && !tosser_.AtEnd() && !escape_.Poll()) {
+      SquishArea area = tosser_.NextArea();
+      if (!area.Tag.empty() && area.Tag == tag) return area;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  TosserConfig& tosser_;
+  EscapeWatch& escape_;
+};
+
+// Each lookup reads its own file and keeps nothing between lookups.
+class ReferenceLookupMaker final : public LookupMaker {
+ public:
+  RunLookups Make(const LookupSources& sources) const override {
+    RunLookups lookups{std::make_unique<ReferenceControlFile>(sources.ControlFile),
+                       std::make_unique<ReferenceEchoLists>(sources.Files, sources.EchoListPaths),
+                       nullptr, nullptr};
+    if (sources.SqaFixWorkFiles != nullptr)
+      lookups.SqaFix = std::make_unique<ReferenceSqaFix>(*sources.SqaFixWorkFiles);
+    if (sources.Tosser != nullptr)
+      lookups.Tosser = std::make_unique<ReferenceTosser>(*sources.Tosser, sources.Escape);
+    return lookups;
+  }
+};
+
+}  // namespace
+
+const LookupMaker& ReferenceLookups() {
+  static const ReferenceLookupMaker maker;
+  return maker;
 }
 
-void ReferenceLookups::LookupSqaFixDescription(Run& run) {
-  SquishArea& area = run.area;
-  area.SqaFixDescription.clear();
-  bool quote_found = false;
-  ShowSqaFixHeader(run);
-  TextReader work = OpenWorkFile(run, kSqaFixWorkName);
-  std::string line;
-  while (!work.AtEnd() && !quote_found) {
-    work.ReadLine(line, kMaxLineLength);
-    std::optional<char> letter = SqaFixLetter(line);
-    if (area.Tag.empty() || letter != area.Tag[0]) continue;
-    SqaFixLine split = SplitSqaFixLine(line);
-    if (split.tag.empty()) continue;
-    ShowSqaFixToken(run, split.tag);
-    if (split.tag != area.Tag) continue;
-    // A line for the tag without quotes leaves the search going: a later
-    // line may still give a description.
-    quote_found = split.quote_found;
-    area.SqaFixDescription = std::move(split.description);
-  }
-  work.Close();
-  area.SqaFixDescriptionFound = quote_found;
-}
-
-bool ReferenceLookups::FindSquishArea(Run& run, const std::string& tag) {
-  run.squish_work_file.Rewind();
-  while (ReadSquishEntry(run))
-    if (!run.area.Tag.empty() && run.area.Tag == tag) return true;
-  return false;
-}
+}  // namespace tarnvel

@@ -1,16 +1,10 @@
 // tarnvel with the straightforward lookups: the yardstick of the timings.
-#include <string>
-#include <vector>
-
 #include "platform/host_platform.h"
 #include "synchroniser/driver.h"
 #include "tests/reference/reference_lookups.h"
 
 int main(int argc, char** argv) {
-  HostPlatform host;
-  ReferenceLookups lookups;
-  std::vector<std::string> arguments = host.Arguments(argc, argv);
-  int status = RunTarnvel(host.Get(), arguments, lookups);
-  host.Finish();
-  return status;
+  return RunOnHost(argc, argv, [](Platform& platform, const std::vector<std::string>& arguments) {
+    return tarnvel::RunTarnvel(platform, arguments, tarnvel::ReferenceLookups());
+  });
 }

@@ -1,0 +1,15 @@
+// An EchoArea line, as SQUISH.CFG and SQAFIX.CFG both write their areas:
+// the keyword, then the area's tag and the rest.
+#pragma once
+
+#include <string_view>
+
+namespace tarnvel {
+
+// Whether the line is an EchoArea line: its first eight characters that
+// are neither blank nor tab spell ECHOAREA in any case. If so, `rest` is
+// the line less the keyword and the one character after it (the work-file
+// line made from it).
+bool ExtractEchoAreaLine(std::string_view line, std::string_view* rest);
+
+}  // namespace tarnvel
