@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Synthetic boards of any size: the tosser's SQUISH.CFG, the control file,
 // echo lists, SQAFIX.CFG and a text list for the converter, with the odd
 // shapes real files have (spacing, case, duplicates, comments, faulty

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // floor OUTPUT_BYTES OUTPUT [-TSQUISH.CFG] [-RSQAFIX.CFG] [-MCONTROL] [-BLIST]...
 //
 // What any run of tarnvel has to do with the same files, and nothing more:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_board AREAS DIRECTORY [SEED [LISTS [SHAPE]]]: writes a synthetic
 // board for timing runs and for comparing the lookups. SHAPE holds
 // "hostile" for odd shapes, "split" for a SQUISH.CFG that keeps its areas

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows programs, cross-built on Debian with mingw-w64
 # (apt-get install g++-mingw-w64-x86-64-posix):
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The report for a file that cannot be opened, created or erased, with the
 // table of DOS error reasons. Both programs print it the same way, except
 // that only the synchroniser adds the "Code" line for a code the table lacks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a run ends before its last step. The programs throw these and their
 // top level turns them into the exit status, so that every way out passes
 // through one place that restores the terminal and shows the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What one line of the converter's configuration file means, decided from
 // its text alone. Reading the configuration and checking it for files that
 // would be emptied both go by this, so that they can never disagree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The converter's banner, usage text and the ways it stops on its own.
 #pragma once
 

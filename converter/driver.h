@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The converter's main program: the order of a whole run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The converter run on files in memory, for tests.
 #pragma once
 

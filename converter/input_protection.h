@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The converter never empties its own input: creating the output empties
 // the file it names, and creating the log empties "NACONV.DAT" in the
 // current directory. A configuration that would do either to its source or

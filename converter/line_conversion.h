@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One source line into one echo-list line, or into an entry of the log.
 #pragma once
 

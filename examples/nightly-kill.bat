@@ -1,4 +1,5 @@
 @echo off
+rem SPDX-License-Identifier: GPL-2.0-or-later
 rem nightly-kill.bat: a nightly job that takes the areas the tosser no
 rem longer carries out of the BBS's control file (TARNVEL.DOC, section 19).
 rem The same job as examples/nightly-kill for Linux, with cmd.exe's commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs of every mode over control files, SQUISH.CFG, SQAFIX.CFG and
 // echo lists as the fuzzer makes them: the rewrite scan of each mode, the
 // add-mode walk and every lookup, compared between the indexed and the

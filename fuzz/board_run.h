@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole synchroniser run on files in memory, once with the program's
 // indexed lookups and once with the straightforward ones, and the checks
 // every run must pass: the same result both ways, inputs unchanged, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The converter's configuration reader and line conversion: single
 // configuration lines through the line parser, and whole runs on a
 // configuration and a source as the fuzzer makes them.

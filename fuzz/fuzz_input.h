@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers shared by the fuzz targets: one fuzz input split into several
 // files, and a check that stops the target when a promise is broken.
 #pragma once

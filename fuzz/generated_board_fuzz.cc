@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Generated boards, where tags match across the files far more often than
 // in raw fuzz input, edited by the fuzzer's bytes and run both ways: the
 // indexed lookups must answer as the straightforward ones do.

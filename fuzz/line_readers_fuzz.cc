@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synchroniser's readers of single lines: the EchoArea recogniser and
 // splitter, the Include and AreasBBS keywords, the AREAS.BBS entries, the
 // TAG-line scan, the echo-list and SqaFix line splitters and the keyword

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a fuzz target once over every file of the directories given, so that
 // the kept corpus and the crashes once found are tests of the normal build.
 #include <dirent.h>

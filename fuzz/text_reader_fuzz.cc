@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS text line reader against a plain splitter written beside it:
 // lines end at CR LF, a lone CR or a lone LF, a Ctrl-Z ends the text, a
 // line is cut to its first max_length characters. Small buffers put every line end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shows the screen model in a console of character cells, such as the
 // Windows console: whole rows of UTF-16 cells written in place (nothing is
 // written as a stream, so the console's own buffer never scrolls), and the

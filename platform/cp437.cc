@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/cp437.h"
 namespace {
 // UTF-8 for every byte of code page 437, the control range shown as the

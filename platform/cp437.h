@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the character set of the screen model and of the files,
 // shown as UTF-8 on terminals and in logs, and as UTF-16 in a Windows
 // console, whatever code page it has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Maps this host's errors onto the DOS error codes that the file-error
 // report explains.
 #pragma once

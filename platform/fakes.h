@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fakes of the platform for tests: a scripted keyboard, a speaker and clock
 // that record, a file system in memory that can be made to fail, and a
 // Platform that bundles them with a screen model.

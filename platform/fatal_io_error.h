@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A read, write, flush, close or erase that failed on a file already held.
 // It ends the run at once; the programs' top level reports it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The disk as the programs see it: byte streams opened by path, a work
 // directory of the run's own held by a handle, names erased only while
 // they still name the file meant, and files told apart by identity.

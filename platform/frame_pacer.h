@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a display that hears of every change to the screen should paint:
 // at most once a frame interval, so that thousands of progress updates cost
 // nothing. A busy run changes the screen hundreds of thousands of times,

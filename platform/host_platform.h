@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real platform of a program run on this host: the terminal or the
 // console (or a plain snapshot when standard output is neither), the
 // keyboard on standard input, the tone, the clock, the file system, and

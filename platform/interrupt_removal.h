@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an interrupt (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) takes away before
 // the program dies of it: the work directories that the file system made,
 // with the files made in them, through the directories' own handles; and

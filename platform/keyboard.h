@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard as the programs see it: polled without waiting, and one
 // blocking read for a question.
 #pragma once

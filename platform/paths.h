@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a host writes file paths: what separates directories, whether a drive
 // letter may begin a path, whether names differ by case, and where the
 // temporary files go. The programs join, split and compare paths only

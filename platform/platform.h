@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Everything a program touches outside itself, so that a run can be driven
 // entirely by fakes in tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two keyboards of this host: a terminal in raw mode, and standard
 // input read as a stream of key bytes when it is not a terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console as a model in memory: 80 columns by a number of rows,
 // code page 437 bytes in its cells, and an output window of whole rows that
 // scrolls. The programs only ever write to this model; a Display shows it

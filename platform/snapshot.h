@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen as a log: what a run shows when standard output is not a
 // terminal (batch jobs, logs, tests).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shows the screen model on an ANSI/VT terminal. The frames of a busy loop
 // are painted at a bounded rate, so that thousands of progress updates cost
 // nothing; a Refresh paints at once. Only rows that differ from what the terminal

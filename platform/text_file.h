@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS text files over the file layer: lines end at CR LF, a lone CR or a
 // lone LF, a Ctrl-Z ends the text, every line written ends with CR LF
 // unless the writer is told otherwise. A failed read, write, flush or close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows console as the host finds it and leaves it: its modes, code
 // pages and cursor saved at the start and restored at every end (an
 // interrupt included), and its window as the cells a ConsoleDisplay paints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file system of Windows, through its wide-character API. Failures
 // carry the system's own error code, which for the failures the reports
 // name is the DOS code already (2, 3, 4, 5, 8 ...). Every file is opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files opened by name inside a directory held by a handle, never through
 // a path: what is renamed or linked outside the directory meanwhile changes
 // nothing. No reparse point among them is followed. Plain calls, which an

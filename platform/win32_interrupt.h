@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-C, Ctrl-Break, the console window closed, logoff and shutdown.
 //
 // Windows calls the handler on a thread of its own. The handler only marks

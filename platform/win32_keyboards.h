@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two keyboards of Windows: the console's input events when standard
 // input is a console, and the bytes of standard input when it is a file or
 // a pipe (the same contract as on POSIX: the end of input is no key, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/win32_text.h"
 
 #include "platform/win32_windows.h"

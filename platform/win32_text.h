@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text between the programs, which hold UTF-8 (and the code page 437 bytes
 // of DOS files), and the wide-character API of Windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Add mode: a MsgArea block for every Squish area the area control file
 // lacks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Path-Align mode (-Align): the area control file copied with every Path
 // line carrying the path that SQUISH.CFG gives the area. Kill mode shares
 // its Path-line test and the path group for blocks without a Path line.

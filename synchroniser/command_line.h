@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synchroniser's command line: read into a record of what it asks for,
 // checked for a complete run, and then the files set up: the inputs proven
 // readable, SQUISH.CFG read, the output opened and emptied.

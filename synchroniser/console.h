@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synchroniser's title, usage screen and the ways it stops.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Update-Description mode (-Desc): the area control file copied with the
 // Desc line of every echo area carrying the description the echo lists or
 // SQAFIX.CFG give its tag.

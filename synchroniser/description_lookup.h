@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a new area's description comes from: an echo list, SQAFIX.CFG, or
 // failing both the tag; and the echo-list line as the lookups read it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The boards that the whole-run property tests share: generated from a
 // seed, hostile every other one, edited by hand (random mutations) every
 // third, in chunks that run side by side.

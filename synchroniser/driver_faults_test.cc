@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every file operation of a run made to fail in turn, in every mode: each
 // run must end with the fatal I/O report and the error number as its
 // status, or with the program's own report of a file it cannot open, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An EchoArea line, as SQUISH.CFG and SQAFIX.CFG both write their areas:
 // the keyword, then the area's tag and the rest.
 #pragma once

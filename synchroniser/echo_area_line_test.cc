@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/echo_area_line.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ESC, the one key that stops a run: the keyboard is polled without
 // waiting, any other key is taken and dropped, and once ESC is read the run
 // is aborted for good.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/existing_area.h"
 
 #include "common/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Add mode's question for each Squish area: is it already in the area
 // control file (a TAG line names it), or is it a pass-through area to skip?
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A board in memory to run the synchroniser on, for tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lookups answered from indexes: each file is read once, at its first
 // lookup, and every later lookup costs a hash probe. The answers and what
 // the progress rows end up showing are those of reading the file again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Kill mode (-Kill): the area control file copied without the blocks of
 // echo areas that SQUISH.CFG no longer carries. Netmail and local areas are
 // never removed.

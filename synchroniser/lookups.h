@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lookups the modes make for every area, each an object that takes a
 // tag and answers with what it found: is the area in the control file,
 // what do the echo lists and SQAFIX.CFG say of it, which of the tosser's

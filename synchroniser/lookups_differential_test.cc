@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's indexed lookups against the straightforward ones, over many
 // generated and mutated boards, in every mode and with every option set,
 // with keys typed during the run and ESC among them: the output file, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four lookups, each run with the program's indexes and with the
 // straightforward reading: the same answers, the same progress rows, the
 // same polls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run of one mode on files in memory, for tests: the area control file,
 // the work files and the echo lists are set up as the driver leaves them,
 // and the output is read back after the mode returns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The modes there are. A new mode is a file of its own and a line here.
 #include "synchroniser/add_mode.h"
 #include "synchroniser/align_mode.h"

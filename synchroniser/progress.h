@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two progress rows of add mode: row 23 names the Squish area being
 // looked at, row 24 where its description is being looked for (or that it
 // is skipped). The lookups and the add-mode walk say what they are doing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sysop who runs a rewrite mode every night puts its output in place of
 // MSGAREA.CTL. The second night, with the same other files, must find
 // nothing to do: "No areas changed, or no areas found." and no output

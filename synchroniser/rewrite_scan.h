@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rewrite scan that Update-Description, Path-Align and Kill modes share:
 // the area control file is copied to the output line by line, and every
 // area block (a MsgArea line up to its End MsgArea line, or to the end of

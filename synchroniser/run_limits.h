@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lengths the synchroniser reads its files to.
 #pragma once
 

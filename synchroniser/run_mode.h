@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A mode of the synchroniser: what one run does. Each mode is one object
 // that owns everything of its own: the switch that selects it, the inputs
 // it reads, whether it shows progress, the work itself and the line of the

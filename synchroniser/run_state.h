@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the command line sets up for a run: its settings, and the files it
 // holds from then on.
 #pragma once

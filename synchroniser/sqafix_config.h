@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SQAFIX.CFG, the area manager's configuration: its EchoArea lines give
 // the descriptions it keeps for areas. They are copied, less the keyword,
 // into a work file of the run, which the description lookup reads.

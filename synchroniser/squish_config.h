@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SQUISH.CFG as the tosser itself reads it, the one tosser configuration
 // there is: an Include line stands for the lines of the file it names, an
 // AreasBBS line for the areas of an AREAS.BBS file, and an EchoArea line is

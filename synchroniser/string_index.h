@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Storage for the lookups' indexes: texts copied into large chunks, and a
 // hash map from such texts to small values that keeps the first value
 // stored under a key. A board's indexes hold hundreds of thousands of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run summary: the files the run read and wrote, and what it did.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the synchroniser needs of the tosser's configuration: the files it
 // is made of, and its echo areas in the tosser's order, each with its tag,
 // its path, its type flag and its address. It is read once, on the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The groups of comment lines that the rewrite modes write into the output,
 // the SqaFix comment row, and how a run finds the ones an earlier run
 // wrote. A sysop who puts the output in place of the control file every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/work_files.h"
 
 #include "platform/fatal_io_error.h"

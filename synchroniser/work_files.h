@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's work files, in the work directory of its own: the tosser's
 // areas and the EchoArea lines of SQAFIX.CFG wait there for the modes, and
 // are overwritten before they are erased, so that nothing of a sysop's

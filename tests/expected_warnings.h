@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The warning groups the rewrite modes write, as a sysop finds them in the
 // output: what the tests expect, written out apart from the program's own
 // texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lines of text as the tests write their files and expectations.
 #pragma once
 

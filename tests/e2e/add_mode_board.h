@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small board on disk for the real tarnvel binary in add mode: three
 // areas that the control file lacks and one it has, and an echo list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary, eight runs side by side in one TEMP.
 #include <memory>
 #include <thread>

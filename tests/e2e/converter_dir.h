@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A directory to run the real naconv binary in, for the tests of it.
 #pragma once
 

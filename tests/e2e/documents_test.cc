@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The manuals against the programs. TARNVEL.DOC and NACONV.DOC show their
 // examples as commands typed at a "board$ " prompt in a copy of the example
 // board (at "C:\BOARD> " in their Windows sections, which the Windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the real programs on files in a scratch directory, and checking
 // that no input was harmed and no temporary file was left behind. What
 // this needs of the host (starting a program, files, directories) has an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The harness on POSIX: fork and exec, and the files through POSIX calls.
 #include "tests/e2e/e2e_posix.h"
 

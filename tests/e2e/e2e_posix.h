@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the end-to-end tests need that only POSIX has: a FIFO to pace a
 // run, runs started on a terminal of their own and stopped by signals, and
 // a PATH for the shell commands of the manuals and the example jobs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The harness on Windows: CreateProcessW, and the files through the wide
 // API, with the programs' own conversion of names.
 #include "tests/e2e/e2e.h"

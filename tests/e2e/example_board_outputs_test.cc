@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every mode and the converter on the example board write exactly the
 // bytes kept in tests/e2e/example_outputs/, which the Linux build wrote: a
 // build for another system writes the same files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary interrupted from its terminal or console while it
 // works (Ctrl-C): it takes its work files and its unfinished output away.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real naconv binary on lists on disk.
 #include <gtest/gtest.h>
 

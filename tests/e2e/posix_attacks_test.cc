@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real programs against a hostile local user: one who may write TEMP,
 // the output's directory or the converter's, and who renames, links and
 // removes there while a run goes on; and against a sysop's own Ctrl-Z and

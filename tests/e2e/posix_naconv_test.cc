@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real naconv binary on lists on disk, where the disk has symbolic and
 // hard links and a device that is always full.
 #include <unistd.h>

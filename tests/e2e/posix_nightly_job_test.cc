@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The nightly job examples/nightly-kill on copies of the example board:
 // what it keeps (a log per run, the last seven backups), when it puts the
 // new control file in place, and when it must leave the old one alone. The

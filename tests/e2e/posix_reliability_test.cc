@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary where the disk works against it: outputs that are
 // no files, inputs it cannot read, work directories it cannot use. Every
 // run goes through BoardRun or InputGuard.

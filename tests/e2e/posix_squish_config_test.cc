@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary on a board with its SQUISH.CFG in several files,
 // where the disk has symbolic and hard links.
 #include <unistd.h>

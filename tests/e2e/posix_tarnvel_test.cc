@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary on boards on disk, where the disk has symbolic
 // links and a device that is always full.
 #include <unistd.h>

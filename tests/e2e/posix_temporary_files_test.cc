@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary and its temporary files: links planted under the
 // names it uses, and runs ended by signals or ESC at every stage, on a
 // terminal and off it.

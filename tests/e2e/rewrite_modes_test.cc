@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary in Update-Description, Path-Align and Kill modes,
 // on the example board and on small boards of the tests' own.
 

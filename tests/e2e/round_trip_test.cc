@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A text list through naconv, the echo list it writes through tarnvel's
 // add mode: every description arrives in the new blocks as it stood.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary on a board whose echo areas live where the tosser
 // finds them: in SQUISH.CFG, in files it includes (one of them nested), and
 // in an AREAS.BBS file, with their flags in the orders the tosser allows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stand-in for tarnvel.exe in the tests of the nightly batch job, for the
 // ends of a run that the real program cannot be made to have on a test's
 // board: it writes STAND_IN_WRITES (when set) to the file of its -O

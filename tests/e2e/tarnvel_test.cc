@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary on boards on disk. Every run goes through
 // BoardRun, which checks that no input changed and TEMP is left empty.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real programs on Windows: paths with drives, backslashes and the
 // long form, names that differ only in case, the system's own error codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel and naconv binaries on inputs no sysop means to give
 // them: binary garbage, a line of 100 MB, a million empty lines, Ctrl-Z in
 // the middle, no final line end, a block of 100,000 lines, tags of 255

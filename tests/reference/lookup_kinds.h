@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // For tests that run once with the program's lookups and once with the
 // straightforward ones: both must give the same answers.
 #pragma once

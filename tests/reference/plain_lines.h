@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synchroniser's line readers in their plain forms, for the reference
 // lookups and the tests: splits that own their texts, every tag of a line
 // at once, and the keyword tests on a bare test copy. The program itself
