@@ -138,8 +138,13 @@ ModeInputs AddMode::Inputs() const {
 
 void AddMode::ScanSquishAreas(ModeRun& run) {
   TosserConfig& tosser = *run.Tosser;
-  // The keyboard is polled before each area is read.
-  while (!run.Escape.Aborted() && !tosser.AtEnd() && !run.Escape.Poll()) {
+  // The keyboard is polled before each area is read. Once the walk begins
+  // (ESC typed ahead stops it before anything is read), the description
+  // lookups learn which areas it may add, and index those alone.
+  for (bool first = true; !run.Escape.Aborted() && !tosser.AtEnd() && !run.Escape.Poll();
+       first = false) {
+    if (first && run.Lookups.ExpectOnlyTags)
+      run.Lookups.ExpectOnlyTags(MissingTags(tosser, *run.Lookups.ControlFile));
     SquishArea area = tosser.NextArea();
     if (area.Path.empty()) continue;
     switch (CheckExistingArea(area, run.State.IgnorePassThrough, *run.Lookups.ControlFile,

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/progress.h"
+#include "synchroniser/string_index.h"
 
 namespace tarnvel {
 
@@ -43,6 +44,17 @@ AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
     return AreaCheck::kPassThroughSkipped;
   }
   return control_file.NamesArea(area.Tag) ? AreaCheck::kInControlFile : AreaCheck::kMissing;
+}
+
+std::shared_ptr<TagSet> MissingTags(TosserConfig& tosser, ControlFileLookup& control_file) {
+  auto missing = std::make_shared<TagSet>();
+  tosser.Rewind();
+  while (!tosser.AtEnd()) {
+    std::string_view tag = tosser.NextAreaTag();
+    if (!control_file.NamesArea(tag)) missing->Add(tag);
+  }
+  tosser.Rewind();
+  return missing;
 }
 
 }  // namespace tarnvel

@@ -243,4 +243,12 @@ SquishArea SquishConfig::NextArea() {
   return tokens_.Area();
 }
 
+std::string_view SquishConfig::NextAreaTag() {
+  // The entry's first token, as ParseEchoAreaEntry takes it.
+  std::string_view line = work_file_.ReadLineView(line_, kMaxLineLength);
+  size_t position = 0;
+  AssignUpper(tokens_.Tag, NextWord(line, position));
+  return tokens_.Tag;
+}
+
 }  // namespace tarnvel

@@ -70,6 +70,7 @@ class SquishConfig final : public TosserConfig {
   void Rewind() override { work_file_.Rewind(); }
   bool AtEnd() override { return work_file_.AtEnd(); }
   SquishArea NextArea() override;
+  std::string_view NextAreaTag() override;
 
   // The work-file lines in the tosser's order, each ended by '\n' (no line
   // read holds one), until they are written.
