@@ -57,9 +57,16 @@ struct TestCopy {
 TestCopy MakeTestCopy(std::string_view line, std::string& storage);
 
 // The output file and its echo: each line to the file, then to the screen.
+// A screen that nobody watches (a log, a nightly job) is seen only as it
+// ends: there the echo keeps the lines that the window would still show,
+// and writes them when it ends, however it ends (after a fatal error, the
+// report follows them). The window must be set first.
 class EchoedOutput {
  public:
-  EchoedOutput(TextWriter& file, Screen& screen) : file_(file), screen_(screen) {}
+  EchoedOutput(TextWriter& file, Screen& screen);
+  ~EchoedOutput();
+  EchoedOutput(const EchoedOutput&) = delete;
+  EchoedOutput& operator=(const EchoedOutput&) = delete;
   void Emit(std::string_view line);
   // Emits rows first to end - 1 of the block.
   void EmitRows(const AreaBlock& block, size_t first, size_t end);
@@ -69,8 +76,14 @@ class EchoedOutput {
   void WriteAddedLines(LineGroup lines);
 
  private:
+  void Echo(std::string_view line);
+
   TextWriter& file_;
   Screen& screen_;
+  // Unless the screen is shown: the last lines echoed, a ring of twice the
+  // window's rows, so that they fill the window as all of them would.
+  std::vector<std::string> kept_;
+  size_t echoed_ = 0;
 };
 
 // A mode that rewrites the control file block by block. The per-block
