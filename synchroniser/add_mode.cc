@@ -8,6 +8,7 @@
 #include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/lookups.h"
+#include "synchroniser/progress.h"
 #include "synchroniser/run_limits.h"
 #include "synchroniser/run_state.h"
 #include "synchroniser/summary.h"
@@ -116,6 +117,7 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
 namespace {
 
 void WriteNewAreaBlock(const SquishArea& area, ModeRun& run) {
+  run.ProgressRows.Show();
   // The form is shown once it holds the whole block.
   ScreenGroup form(run.Console);
   WriteBlockOpening(area, run.OutputFile, run.Console);
