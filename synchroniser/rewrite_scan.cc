@@ -144,9 +144,7 @@ void CollectBlock(RewriteMode& mode, ControlLines& lines, AreaBlock& block,
 TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
   storage.assign(line);
   UpperAsciiInPlace(storage);
-  size_t first = 0;
-  while (first < storage.size() && IsSpaceOrTab(storage[first])) ++first;
-  return TestCopy{storage, first};
+  return TestCopy{storage, SkipSpacesAndTabs(storage, 0)};
 }
 
 size_t RowCarriesKeyword(std::string_view row, std::string_view keyword) {
