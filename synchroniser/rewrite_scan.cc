@@ -71,7 +71,7 @@ void NoteTagLine(AreaBlock& block, size_t row, const TestCopy& line) {
   size_t tag = CarriesKeyword(line, "TAG");
   if (tag == std::string_view::npos) return;
   if (block.TagRow == kNoRow) block.TagRow = row;
-  AppendNonBlanks(block.Tag, TagText(line.Text.substr(tag + 3)));
+  AppendNonBlanks(block.Tag, TagText(line.Text().substr(tag + 3)));
 }
 
 // Walks the run of this program's warning groups right after a block's
@@ -141,12 +141,6 @@ void CollectBlock(RewriteMode& mode, ControlLines& lines, AreaBlock& block,
 
 }  // namespace
 
-TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
-  storage.assign(line);
-  UpperAsciiInPlace(storage);
-  return TestCopy{storage, SkipSpacesAndTabs(storage, 0)};
-}
-
 size_t RowCarriesKeyword(std::string_view row, std::string_view keyword) {
   std::string storage;
   return CarriesKeyword(MakeTestCopy(row, storage), keyword);
@@ -159,8 +153,9 @@ bool OpensBlock(const TestCopy& line) {
 bool EndsBlock(const TestCopy& line) {
   // Without its blanks, the text before MSGAREA must read END, so the
   // first character that is not blank is an E: most lines stop there.
-  std::string_view test_copy = line.Text;
-  if (line.First == test_copy.size() || test_copy[line.First] != 'E') return false;
+  std::string_view text = line.Line();
+  if (line.First() == text.size() || UpperAscii(text[line.First()]) != 'E') return false;
+  std::string_view test_copy = line.Text();
   size_t at = test_copy.find(kBlockKeyword);
   if (at == std::string_view::npos) return false;
   std::string before;

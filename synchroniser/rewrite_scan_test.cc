@@ -21,7 +21,7 @@ class RecordingMode : public RewriteMode {
   ModeInputs Inputs() const override { return ModeInputs(); }
   void StartBlock() override {}
   void TestBlockLine(size_t row, const TestCopy& test_copy) override {
-    tested.push_back(std::to_string(row) + ":" + std::string(test_copy.Text));
+    tested.push_back(std::to_string(row) + ":" + std::string(test_copy.Text()));
   }
   void EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun&) override {
     out.Emit("<" + block.Tag + "|" + std::to_string(block.RowCount) + ">");

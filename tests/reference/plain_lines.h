@@ -81,9 +81,8 @@ inline std::vector<std::string> TagsNamedBy(std::string_view line) {
 
 // The keyword and end tests on a test copy whose indentation is not known.
 inline size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  size_t first = 0;
-  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
-  return CarriesKeyword(TestCopy{test_copy, first}, keyword);
+  std::string storage;
+  return CarriesKeyword(MakeTestCopy(test_copy, storage), keyword);
 }
 
 inline bool EndsBlock(std::string_view test_copy) {
