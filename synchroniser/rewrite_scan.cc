@@ -170,9 +170,12 @@ bool IsCopiedWithoutALook(std::string_view line) {
 }
 
 void AppendNonBlanks(std::string& to, std::string_view text) {
-  for (char c : text) {
+  // A word at a time: every Tag and Path line, and every end line, comes
+  // here.
+  size_t position = 0;
+  for (std::string_view word; !(word = NextWord(text, position)).empty();) {
     if (to.size() >= kMaxLineLength) return;
-    if (!IsSpaceOrTab(c)) to += c;
+    to.append(word.substr(0, kMaxLineLength - to.size()));
   }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/rewrite_scan.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
@@ -183,6 +185,24 @@ TEST(RewriteScanTest, TheBlockTagStopsAtTheLineLimit) {
   fixture.ControlFile({"MsgArea A", "Tag " + value, "Tag " + value, "End MsgArea"});
   Scan(fixture);
   EXPECT_EQ(fixture.Output().substr(0, 258), "<" + std::string(255, 'X') + "|4");
+}
+
+TEST(RewriteScanTest, AppendNonBlanksDropsBlanksAndTabsAndStopsAtTheLineLimit) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"", " a \tb\t", "ab"},
+      {"x", "", "x"},
+      {"x", " \t ", "x"},
+      {"", "one  two\tthree", "onetwothree"},
+      {"", "\xA0 \x82", "\xA0\x82"},  // high bytes are no blanks
+      {std::string(250, 'a'), " bcdefgh", std::string(250, 'a') + "bcdef"},
+      {std::string(254, 'a'), "b c", std::string(254, 'a') + "b"},
+      {std::string(255, 'a'), "b", std::string(255, 'a')},
+  };
+  for (const auto& [before, text, after] : cases) {
+    std::string to = before;
+    AppendNonBlanks(to, text);
+    EXPECT_EQ(to, after) << text;
+  }
 }
 
 TEST(RewriteScanTest, CtrlZEndsTheFile) {
