@@ -131,7 +131,7 @@ void CheckKeywordTests(std::string_view line) {
       FUZZ_CHECK(test_copy.substr(at, keyword.size()) == keyword, "keyword position");
   }
   (void)OpensBlock(copy);
-  FUZZ_CHECK(EndsBlock(copy) == EndsBlock(test_copy), "end test");
+  FUZZ_CHECK(EndsBlock(copy) == PlainEndsBlock(test_copy), "end test");
   (void)IsCopiedWithoutALook(line);
   std::string gathered;
   AppendNonBlanks(gathered, line);

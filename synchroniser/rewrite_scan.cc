@@ -151,16 +151,17 @@ bool OpensBlock(const TestCopy& line) {
 }
 
 bool EndsBlock(const TestCopy& line) {
-  // Without its blanks, the text before MSGAREA must read END, so the
-  // first character that is not blank is an E: most lines stop there.
+  // Without its blanks, the text before the first MSGAREA must read END:
+  // so E, N and D among blanks, then MSGAREA whole (no MSGAREA fits among
+  // three letters, so this one is the first). Most lines stop at the E.
   std::string_view text = line.Line();
-  if (line.First() == text.size() || UpperAscii(text[line.First()]) != 'E') return false;
-  std::string_view test_copy = line.Text();
-  size_t at = test_copy.find(kBlockKeyword);
-  if (at == std::string_view::npos) return false;
-  std::string before;
-  AppendNonBlanks(before, test_copy.substr(0, at));
-  return before == "END";
+  size_t at = line.First();
+  for (char letter : {'E', 'N', 'D'}) {
+    at = SkipSpacesAndTabs(text, at);
+    if (at == text.size() || UpperAscii(text[at]) != letter) return false;
+    ++at;
+  }
+  return KeywordStandsAt(text, SkipSpacesAndTabs(text, at), kBlockKeyword);
 }
 
 bool IsCopiedWithoutALook(std::string_view line) {

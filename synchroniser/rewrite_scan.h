@@ -139,13 +139,16 @@ void RunRewriteScan(ModeRun& run, RewriteMode& mode);
 // npos if not. A keyword holds no blank, so when only blanks stand before
 // its first occurrence, that occurrence begins at the first character that
 // is not blank: looking there, case-blind, is enough.
-inline size_t CarriesKeyword(const TestCopy& line, std::string_view keyword) {
-  std::string_view text = line.Line();
-  size_t first = line.First();
-  if (text.size() - first < keyword.size()) return std::string_view::npos;
+// Whether `keyword` (upper case) stands at `at` in the line, in any case.
+inline bool KeywordStandsAt(std::string_view line, size_t at, std::string_view keyword) {
+  if (at > line.size() || line.size() - at < keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i)
-    if (UpperAscii(text[first + i]) != keyword[i]) return std::string_view::npos;
-  return first;
+    if (UpperAscii(line[at + i]) != keyword[i]) return false;
+  return true;
+}
+inline size_t CarriesKeyword(const TestCopy& line, std::string_view keyword) {
+  return KeywordStandsAt(line.Line(), line.First(), keyword) ? line.First()
+                                                             : std::string_view::npos;
 }
 // The same on a row as it was read.
 size_t RowCarriesKeyword(std::string_view row, std::string_view keyword);

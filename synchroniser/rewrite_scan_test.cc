@@ -300,6 +300,11 @@ TEST(RewriteScanTest, AKeywordHasOnlyBlanksBeforeItAndAnEndLineReadsEndBeforeMsg
   EXPECT_FALSE(EndsBlock("MSGAREA END"));
   EXPECT_FALSE(EndsBlock("ENDS MSGAREA"));
   EXPECT_FALSE(EndsBlock("END"));
+  // Blanks and tabs anywhere among E, N and D, and none inside MSGAREA.
+  for (std::string line : {"E\tN D  MSGAREA", "ENDMSGAREA", "END MSGAREAX", "END MSGAREA ;C"})
+    EXPECT_TRUE(EndsBlock(line)) << line;
+  for (std::string line : {"ENDMSG MSGAREA", "END MSG AREA", "END X MSGAREA", "EN", "E", ""})
+    EXPECT_FALSE(EndsBlock(line)) << line;
 }
 
 TEST(RewriteScanTest, LinesBeginningWithAControlCharacterOrBangToAtAreCopiedWithoutALook) {

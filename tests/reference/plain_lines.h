@@ -90,4 +90,15 @@ inline bool EndsBlock(std::string_view test_copy) {
   return EndsBlock(MakeTestCopy(test_copy, storage));
 }
 
+// The end test in its plain form: the characters before the first MSGAREA
+// of the test copy, less blanks and tabs, read END.
+inline bool PlainEndsBlock(std::string_view test_copy) {
+  size_t at = test_copy.find("MSGAREA");
+  if (at == std::string_view::npos) return false;
+  std::string before;
+  for (char c : test_copy.substr(0, at))
+    if (!IsSpaceOrTab(c)) before += c;
+  return before == "END";
+}
+
 }  // namespace tarnvel
