@@ -22,10 +22,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian's wine starts its 64-bit loader for a 64-bit program. One prefix
-# per build directory, quiet.
+# per build directory, quiet; a start that Wine fails before the program
+# runs is tried again (tests/wine-test-run).
 find_program(TARNVEL_WINE wine)
 if(TARNVEL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${CMAKE_COMMAND} -E env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
-      ${TARNVEL_WINE})
+      sh ${CMAKE_CURRENT_LIST_DIR}/../tests/wine-test-run ${TARNVEL_WINE})
 endif()
