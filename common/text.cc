@@ -43,8 +43,7 @@ void UpperAsciiInPlace(std::string& text) {
 std::string_view NextWord(std::string_view text, size_t& position) {
   const char* p = text.data();
   size_t n = text.size();
-  size_t i = position;
-  while (i < n && IsSpaceOrTab(p[i])) ++i;
+  size_t i = SkipSpacesAndTabs(text, position);
   size_t start = i;
   // The word's end eight bytes at a time: every EchoArea entry is split
   // into its words.

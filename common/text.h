@@ -17,6 +17,20 @@ std::string UpperAscii(std::string_view text);
 // A blank is the space, and the tab where the caller says so.
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// The first place from `position` on that holds neither blank nor tab (the
+// text's size when none does; `position` itself when it is past the end). Lines are indented by runs of blanks: these
+// are passed eight at a time.
+inline size_t SkipSpacesAndTabs(std::string_view text, size_t position) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+  size_t i = position;
+  for (uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word != kEightBlanks) break;
+  }
+  while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
+  return i;
+}
+
 // The first n characters of a text, for a screen line.
 std::string_view CutForDisplay(std::string_view text, size_t n);
 

@@ -77,4 +77,19 @@ TEST(TextTest, NextWordSkipsBlanksAndTabsAndStopsAtTheEnd) {
   }
 }
 
+TEST(TextTest, SkipSpacesAndTabsPassesRunsOfEveryLength) {
+  // Runs of blanks around the eight-at-a-time step, with a tab among them
+  // or not, before a word, or to the end of the text.
+  for (size_t run = 0; run <= 20; ++run) {
+    for (std::string after : {"x", "x  ", ""}) {
+      std::string blanks(run, ' ');
+      if (run > 9) blanks[9] = '\t';
+      std::string text = "ab" + blanks + after;
+      EXPECT_EQ(SkipSpacesAndTabs(text, 2), 2 + run) << run << " " << after;
+    }
+  }
+  EXPECT_EQ(SkipSpacesAndTabs("x\xA0 ", 1), 1u);  // a high byte is no blank
+  EXPECT_EQ(SkipSpacesAndTabs("ab", 5), 5u);       // past the end: where it was
+}
+
 }  // namespace

@@ -123,7 +123,7 @@ void CheckKeywordTests(std::string_view line) {
   std::string test_copy = UpperAscii(line);
   std::string storage;
   TestCopy copy = MakeTestCopy(line, storage);
-  FUZZ_CHECK(copy.Text == test_copy, "test copy");
+  FUZZ_CHECK(copy.Text() == test_copy, "test copy");
   for (std::string_view keyword : {"MSGAREA", "END", "TAG", "PATH", "DESC", "STYLE"}) {
     size_t at = CarriesKeyword(test_copy, keyword);
     FUZZ_CHECK(CarriesKeyword(copy, keyword) == at, "keyword test with the indentation known");
@@ -131,7 +131,7 @@ void CheckKeywordTests(std::string_view line) {
       FUZZ_CHECK(test_copy.substr(at, keyword.size()) == keyword, "keyword position");
   }
   (void)OpensBlock(copy);
-  FUZZ_CHECK(EndsBlock(copy) == EndsBlock(test_copy), "end test");
+  FUZZ_CHECK(EndsBlock(copy) == PlainEndsBlock(test_copy), "end test");
   (void)IsCopiedWithoutALook(line);
   std::string gathered;
   AppendNonBlanks(gathered, line);

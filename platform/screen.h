@@ -39,6 +39,9 @@ class Screen {
   }
 
   int Rows() const { return rows_; }
+  // Whether a display shows the screen as it changes; without one only the
+  // screen at the end is seen (as a snapshot).
+  bool Shown() const { return display_ != nullptr; }
 
   // Restricts output to screen rows top..bottom (full width) and puts the
   // cursor at its top-left cell. A window that does not fit is ignored.

@@ -8,6 +8,7 @@
 #include "synchroniser/escape_watch.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/lookups.h"
+#include "synchroniser/progress.h"
 #include "synchroniser/run_limits.h"
 #include "synchroniser/run_state.h"
 #include "synchroniser/summary.h"
@@ -116,6 +117,7 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
 namespace {
 
 void WriteNewAreaBlock(const SquishArea& area, ModeRun& run) {
+  run.ProgressRows.Show();
   // The form is shown once it holds the whole block.
   ScreenGroup form(run.Console);
   WriteBlockOpening(area, run.OutputFile, run.Console);
@@ -138,8 +140,13 @@ ModeInputs AddMode::Inputs() const {
 
 void AddMode::ScanSquishAreas(ModeRun& run) {
   TosserConfig& tosser = *run.Tosser;
-  // The keyboard is polled before each area is read.
-  while (!run.Escape.Aborted() && !tosser.AtEnd() && !run.Escape.Poll()) {
+  // The keyboard is polled before each area is read. Once the walk begins
+  // (ESC typed ahead stops it before anything is read), the description
+  // lookups learn which areas it may add, and index those alone.
+  for (bool first = true; !run.Escape.Aborted() && !tosser.AtEnd() && !run.Escape.Poll();
+       first = false) {
+    if (first && run.Lookups.ExpectOnlyTags)
+      run.Lookups.ExpectOnlyTags(MissingTags(tosser, *run.Lookups.ControlFile));
     SquishArea area = tosser.NextArea();
     if (area.Path.empty()) continue;
     switch (CheckExistingArea(area, run.State.IgnorePassThrough, *run.Lookups.ControlFile,

@@ -19,7 +19,7 @@ void PathLines::Note(size_t row, const TestCopy& line) {
   size_t path = CarriesKeyword(line, kPathKeyword);
   if (path == std::string_view::npos) return;
   PathRow = row;
-  AppendNonBlanks(OldPath, line.Text.substr(path + kPathKeyword.size()));
+  AppendNonBlanks(OldPath, line.Text().substr(path + kPathKeyword.size()));
 }
 
 ModeInputs TosserModeInputs() {

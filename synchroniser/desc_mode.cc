@@ -84,16 +84,15 @@ void DescMode::StartBlock() {
 }
 
 void DescMode::TestBlockLine(size_t row, const TestCopy& line) {
-  std::string_view test_copy = line.Text;
   // Netmail and local areas are in no echo list.
   if (CarriesKeyword(line, "STYLE") != std::string_view::npos &&
-      (test_copy.find("LOCAL") != std::string_view::npos ||
-       test_copy.find("NET") != std::string_view::npos))
+      (line.Text().find("LOCAL") != std::string_view::npos ||
+       line.Text().find("NET") != std::string_view::npos))
     not_looked_up_ = true;
   size_t desc = CarriesKeyword(line, "DESC");
   if (desc != std::string_view::npos) {
     desc_row_ = row;
-    cut_column_ = DescCutColumn(test_copy, desc);
+    cut_column_ = DescCutColumn(line.Line(), desc);  // blanks alone count
   }
 }
 

@@ -111,11 +111,13 @@ void ExecuteMode(SyncRun& run) {
                     SqaFixWorkFileInUse(state) ? &work : nullptr, run.Files.Tosser.get(),
                     run.Escape});
   ScreenProgress screen_progress(screen);
+  KeptProgress kept_progress(screen);
   NoProgress no_progress;
-  Progress& progress = state.Mode->ShowsProgress() ? static_cast<Progress&>(screen_progress)
-                                                   : no_progress;
+  Progress* progress = &no_progress;
+  if (state.Mode->ShowsProgress())
+    progress = screen.Shown() ? static_cast<Progress*>(&screen_progress) : &kept_progress;
   ModeRun mode_run{state,  run.Files.ControlFile, run.Files.OutputFile,   screen,
-                   run.Escape, lookups,           run.Files.Tosser.get(), progress,
+                   run.Escape, lookups,           run.Files.Tosser.get(), *progress,
                    run.Counters};
   // Everything before and after the mode's loop is shown as it is written;
   // the loop's frames are paced.

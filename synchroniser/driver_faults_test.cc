@@ -81,7 +81,7 @@ const char* const kInputs[] = {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKB
 
 // The example board, and what a run on it leaves.
 struct BoardUnderTest : FakeBoard {
-  BoardUnderTest() {
+  explicit BoardUnderTest(Display* display = nullptr) : FakeBoard(25, display) {
     for (const char* name : kInputs) files.AddFile(name, InputBytes(name));
     files.AddFile("EMPTY.NA", "");
   }
@@ -170,6 +170,37 @@ TEST(DriverFaultsTest, EveryFailedOperationEndsWithAReportAndNoDebris) {
     }
   }
   std::printf("%d faults injected\n", injected);
+}
+
+// A screen that nobody watches is drawn only as far as its end shows: after
+// a fault anywhere in a run it must read as a watched one does.
+TEST(DriverFaultsTest, AnUnwatchedScreenEndsAsAWatchedOne) {
+  int compared = 0;
+  for (const Mode& mode : kModes) {
+    for (size_t write_limit : {0, 300}) {
+      CleanRun clean = RunClean(mode, write_limit);
+      for (Operation operation : kOperations) {
+        for (int n = 1; n <= clean.counts[operation]; ++n) {
+          FrameLog frames;
+          BoardUnderTest unwatched;
+          BoardUnderTest watched(&frames);
+          for (BoardUnderTest* board : {&unwatched, &watched}) {
+            if (mode.asks) board->keyboard.KeyForWait('y');
+            board->files.LimitWrites(write_limit);
+            board->files.FailAt(operation, n, EIO);
+            board->Run(mode.arguments);
+          }
+          std::string what = std::string(mode.name) + ": " + Name(operation) + " " +
+                             std::to_string(n) + ", writes of " + std::to_string(write_limit);
+          EXPECT_EQ(unwatched.Snapshot(), watched.Snapshot()) << what;
+          EXPECT_EQ(unwatched.screen.CursorRow(), watched.screen.CursorRow()) << what;
+          EXPECT_EQ(unwatched.screen.CursorColumn(), watched.screen.CursorColumn()) << what;
+          ++compared;
+        }
+      }
+    }
+  }
+  std::printf("%d screens compared\n", compared);
 }
 
 TEST(DriverFaultsTest, EscapeAtEveryPollAbortsWithoutDebris) {

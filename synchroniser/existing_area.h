@@ -3,6 +3,7 @@
 // control file (a TAG line names it), or is it a pass-through area to skip?
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace tarnvel {
 
 class ControlFileLookup;
 class Progress;
+class TagSet;
+class TosserConfig;
 
 // Of a Tag line's text after the keyword, the part that names the tag: the
 // BBS ends every line of its control file at the first ";" or "%", which
@@ -34,5 +37,10 @@ enum class AreaCheck { kMissing, kInControlFile, kPassThroughSkipped };
 // at all.
 AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
                             ControlFileLookup& control_file, Progress& progress);
+
+// The tags of the tosser's areas that the control file does not name: the
+// only ones add mode may look a description up for. Reads the areas from
+// the first and leaves them at the first again.
+std::shared_ptr<TagSet> MissingTags(TosserConfig& tosser, ControlFileLookup& control_file);
 
 }  // namespace tarnvel

@@ -73,7 +73,7 @@ struct EchoListIndex {
   std::array<std::vector<size_t>, 256> FaultyLines;  // by letter, in order
   // By letter; empty for a letter no line begins with (a candidate's field
   // is never empty).
-  std::array<std::string_view, 256> LastShown;
+  std::array<std::string, 256> LastShown;
 };
 
 class IndexedEchoLists final : public EchoListLookup {
@@ -81,6 +81,8 @@ class IndexedEchoLists final : public EchoListLookup {
   IndexedEchoLists(FileSystem& files, const std::vector<std::string>& paths,
                    std::shared_ptr<StringArena> texts)
       : files_(files), paths_(paths), lists_(paths.size()), texts_(std::move(texts)) {}
+
+  void ExpectOnly(std::shared_ptr<const TagSet> tags) { expected_ = std::move(tags); }
 
   EchoListAnswer Find(std::string_view tag, Progress& progress) override {
     EchoListAnswer answer;
@@ -120,27 +122,31 @@ class IndexedEchoLists final : public EchoListLookup {
       std::optional<char> letter = EchoListLetter(line);
       if (!letter) continue;
       EchoListLineView split = SplitEchoListLineView(line);
-      std::string_view shown = texts_->Keep(split.TagField);
-      index->LastShown[Slot(*letter)] = shown;
+      index->LastShown[Slot(*letter)].assign(split.TagField);
       if (split.Faulty) {
         index->FaultyLines[Slot(*letter)].push_back(number);
         continue;  // a field with a blank never matches
       }
       key.assign(split.Trimmed);
       UpperAsciiInPlace(key);
-      if (index->FirstLineOf.Find(key)) continue;  // only the first line counts
-      index->FirstLineOf.InsertCopy(
-          key, EchoListIndex::Line{number, texts_->Keep(split.Description), shown}, *texts_);
+      if (!Expected(key) || index->FirstLineOf.Find(key)) continue;  // only the first line counts
+      index->FirstLineOf.InsertCopy(key,
+                                    EchoListIndex::Line{number, texts_->Keep(split.Description),
+                                                        texts_->Keep(split.TagField)},
+                                    *texts_);
     }
     list.Close();
     return index;
   }
+
+  bool Expected(std::string_view key) const { return !expected_ || expected_->Has(key); }
 
   FileSystem& files_;
   const std::vector<std::string>& paths_;
   std::vector<std::unique_ptr<EchoListIndex>> lists_;
   std::shared_ptr<StringArena> texts_;
   std::string line_;
+  std::shared_ptr<const TagSet> expected_;  // null: any tag
 };
 
 // The SqaFix work file: the first line with a quote for each tag, and the
@@ -149,6 +155,8 @@ class IndexedSqaFix final : public SqaFixLookup {
  public:
   IndexedSqaFix(const WorkFiles& work, std::shared_ptr<StringArena> texts)
       : work_(work), texts_(std::move(texts)) {}
+
+  void ExpectOnly(std::shared_ptr<const TagSet> tags) { expected_ = std::move(tags); }
 
   std::optional<std::string_view> Find(std::string_view tag, Progress& progress) override {
     if (!indexed_) Index();
@@ -166,18 +174,17 @@ class IndexedSqaFix final : public SqaFixLookup {
   void Index() {
     indexed_ = true;
     TextReader work = OpenWorkFile(work_, kSqaFixWorkName);
-    std::string token;
     while (!work.AtEnd()) {
       std::string_view line = work.ReadLineView(line_, kMaxLineLength);
       std::optional<char> letter = SqaFixLetter(line);
       if (!letter) continue;
       SqaFixLineView split = SplitSqaFixLineView(line);
       if (split.Token.empty()) continue;
+      std::string& token = last_shown_[Slot(*letter)];
       token.assign(split.Token);
       UpperAsciiInPlace(token);
-      std::string_view kept = texts_->Keep(token);
-      last_shown_[Slot(*letter)] = kept;
-      if (split.QuoteFound) quoted_description_of_.Insert(kept, texts_->Keep(split.Description));
+      if (split.QuoteFound && (!expected_ || expected_->Has(token)))
+        quoted_description_of_.InsertCopy(token, texts_->Keep(split.Description), *texts_);
     }
     work.Close();
   }
@@ -187,7 +194,8 @@ class IndexedSqaFix final : public SqaFixLookup {
   std::shared_ptr<StringArena> texts_;
   std::string line_;
   FirstValueMap<std::string_view> quoted_description_of_;
-  std::array<std::string_view, 256> last_shown_;  // empty: no line looked at
+  std::array<std::string, 256> last_shown_;  // empty: no line looked at
+  std::shared_ptr<const TagSet> expected_;    // null: any tag
 };
 
 // The first area of each tag, with its place among the areas.
@@ -244,10 +252,20 @@ class IndexedLookupMaker final : public LookupMaker {
     auto texts = std::make_shared<StringArena>();
     RunLookups lookups;
     lookups.ControlFile = std::make_unique<IndexedControlFile>(sources.ControlFile, texts);
-    lookups.EchoLists =
+    auto echo_lists =
         std::make_unique<IndexedEchoLists>(sources.Files, sources.EchoListPaths, texts);
-    if (const WorkFiles* work = sources.SqaFixWorkFiles)
-      lookups.SqaFix = std::make_unique<IndexedSqaFix>(*work, texts);
+    IndexedSqaFix* sqafix = nullptr;
+    if (const WorkFiles* work = sources.SqaFixWorkFiles) {
+      auto made = std::make_unique<IndexedSqaFix>(*work, texts);
+      sqafix = made.get();
+      lookups.SqaFix = std::move(made);
+    }
+    lookups.ExpectOnlyTags = [echo_lists = echo_lists.get(),
+                              sqafix](std::shared_ptr<const TagSet> tags) {
+      echo_lists->ExpectOnly(tags);
+      if (sqafix) sqafix->ExpectOnly(tags);
+    };
+    lookups.EchoLists = std::move(echo_lists);
     if (TosserConfig* tosser = sources.Tosser)
       lookups.Tosser = std::make_unique<IndexedTosser>(*tosser, sources.Escape, texts);
     return lookups;

@@ -64,7 +64,7 @@ void KillMode::StartBlock() {
 
 void KillMode::TestBlockLine(size_t row, const TestCopy& line) {
   path_lines_.Note(row, line);
-  if (!protected_ && ProtectsBlock(line)) protected_ = true;
+  if (!protected_ && ProtectsBlock(line.Text())) protected_ = true;
 }
 
 void KillMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {

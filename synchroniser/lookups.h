@@ -10,6 +10,7 @@
 // compare against.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ namespace tarnvel {
 
 class EscapeWatch;
 class Progress;
+class TagSet;
 struct WorkFiles;
 
 // Whether the area control file names an area: a TAG line for the tag
@@ -79,6 +81,9 @@ struct RunLookups {
   std::unique_ptr<EchoListLookup> EchoLists;
   std::unique_ptr<SqaFixLookup> SqaFix;
   std::unique_ptr<TosserLookup> Tosser;
+  // Set by lookups that index the descriptions: told, before their first
+  // lookup, the only tags they will be asked about, they keep no more.
+  std::function<void(std::shared_ptr<const TagSet>)> ExpectOnlyTags;
 };
 
 // What the lookups of a run read.

@@ -55,4 +55,40 @@ void ScreenProgress::SqaFixCandidate(std::string_view token) {
   screen_.Write(CutForDisplay(token, 64));
 }
 
+void KeptProgress::CheckingArea(std::string_view tag) {
+  checked_tag_.assign(tag);
+  checked_tag_waits_ = true;
+}
+
+void KeptProgress::Show() {
+  if (!checked_tag_waits_) return;
+  checked_tag_waits_ = false;
+  drawn_.CheckingArea(checked_tag_);
+}
+
+void KeptProgress::SkippingPassThrough(std::string_view tag) {
+  Show();
+  drawn_.SkippingPassThrough(tag);
+}
+
+void KeptProgress::SearchingEchoList() {
+  Show();
+  drawn_.SearchingEchoList();
+}
+
+void KeptProgress::EchoListCandidate(std::string_view tag_field) {
+  Show();
+  drawn_.EchoListCandidate(tag_field);
+}
+
+void KeptProgress::SearchingSqaFix() {
+  Show();
+  drawn_.SearchingSqaFix();
+}
+
+void KeptProgress::SqaFixCandidate(std::string_view token) {
+  Show();
+  drawn_.SqaFixCandidate(token);
+}
+
 }  // namespace tarnvel

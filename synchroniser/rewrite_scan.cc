@@ -71,7 +71,7 @@ void NoteTagLine(AreaBlock& block, size_t row, const TestCopy& line) {
   size_t tag = CarriesKeyword(line, "TAG");
   if (tag == std::string_view::npos) return;
   if (block.TagRow == kNoRow) block.TagRow = row;
-  AppendNonBlanks(block.Tag, TagText(line.Text.substr(tag + 3)));
+  AppendNonBlanks(block.Tag, TagText(line.Text().substr(tag + 3)));
 }
 
 // Walks the run of this program's warning groups right after a block's
@@ -141,14 +141,6 @@ void CollectBlock(RewriteMode& mode, ControlLines& lines, AreaBlock& block,
 
 }  // namespace
 
-TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
-  storage.assign(line);
-  UpperAsciiInPlace(storage);
-  size_t first = 0;
-  while (first < storage.size() && IsSpaceOrTab(storage[first])) ++first;
-  return TestCopy{storage, first};
-}
-
 size_t RowCarriesKeyword(std::string_view row, std::string_view keyword) {
   std::string storage;
   return CarriesKeyword(MakeTestCopy(row, storage), keyword);
@@ -159,15 +151,17 @@ bool OpensBlock(const TestCopy& line) {
 }
 
 bool EndsBlock(const TestCopy& line) {
-  // Without its blanks, the text before MSGAREA must read END, so the
-  // first character that is not blank is an E: most lines stop there.
-  std::string_view test_copy = line.Text;
-  if (line.First == test_copy.size() || test_copy[line.First] != 'E') return false;
-  size_t at = test_copy.find(kBlockKeyword);
-  if (at == std::string_view::npos) return false;
-  std::string before;
-  AppendNonBlanks(before, test_copy.substr(0, at));
-  return before == "END";
+  // Without its blanks, the text before the first MSGAREA must read END:
+  // so E, N and D among blanks, then MSGAREA whole (no MSGAREA fits among
+  // three letters, so this one is the first). Most lines stop at the E.
+  std::string_view text = line.Line();
+  size_t at = line.First();
+  for (char letter : {'E', 'N', 'D'}) {
+    at = SkipSpacesAndTabs(text, at);
+    if (at == text.size() || UpperAscii(text[at]) != letter) return false;
+    ++at;
+  }
+  return KeywordStandsAt(text, SkipSpacesAndTabs(text, at), kBlockKeyword);
 }
 
 bool IsCopiedWithoutALook(std::string_view line) {
@@ -177,9 +171,12 @@ bool IsCopiedWithoutALook(std::string_view line) {
 }
 
 void AppendNonBlanks(std::string& to, std::string_view text) {
-  for (char c : text) {
+  // A word at a time: every Tag and Path line, and every end line, comes
+  // here.
+  size_t position = 0;
+  for (std::string_view word; !(word = NextWord(text, position)).empty();) {
     if (to.size() >= kMaxLineLength) return;
-    if (!IsSpaceOrTab(c)) to += c;
+    to.append(word.substr(0, kMaxLineLength - to.size()));
   }
 }
 
@@ -188,9 +185,32 @@ std::string CutToBuiltRowLength(std::string text) {
   return text;
 }
 
+EchoedOutput::EchoedOutput(TextWriter& file, Screen& screen) : file_(file), screen_(screen) {
+  if (!screen.Shown())
+    kept_.resize(2 * static_cast<size_t>(screen.WindowBottom() - screen.WindowTop() + 1));
+}
+
+EchoedOutput::~EchoedOutput() {
+  if (kept_.empty()) return;
+  size_t ring = kept_.size();
+  // Every line takes a row at least: when more lines came than the ring
+  // holds, the window had scrolled its earlier rows away, and these fill
+  // it from a clear one as they did.
+  if (echoed_ > ring) screen_.Clear();
+  for (size_t i = echoed_ > ring ? echoed_ - ring : 0; i < echoed_; ++i)
+    screen_.WriteLine(kept_[i % ring]);
+}
+
+void EchoedOutput::Echo(std::string_view line) {
+  if (kept_.empty())
+    screen_.WriteLine(line);
+  else
+    kept_[echoed_++ % kept_.size()].assign(line);
+}
+
 void EchoedOutput::Emit(std::string_view line) {
   file_.WriteLine(line);
-  screen_.WriteLine(line);
+  Echo(line);
 }
 
 void EchoedOutput::EmitRows(const AreaBlock& block, size_t first, size_t end) {
@@ -199,7 +219,7 @@ void EchoedOutput::EmitRows(const AreaBlock& block, size_t first, size_t end) {
 
 void EchoedOutput::WriteAddedLines(LineGroup lines) {
   for (std::string_view line : lines) file_.WriteLine(line);
-  for (std::string_view line : lines) screen_.WriteLine(line);
+  for (std::string_view line : lines) Echo(line);
 }
 
 bool GroupStandsBeforeEnd(const AreaBlock& block, LineGroup group) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "synchroniser/run_mode.h"
 #include "synchroniser/warning_groups.h"
 
@@ -47,19 +48,48 @@ struct AreaBlock {
   std::span<const std::string> Rows() const { return {BlockLines.data(), RowCount}; }
 };
 
-// A block line's test copy (a to z upper-cased) and where its first
-// character other than blank and tab stands, found once for all the tests.
-struct TestCopy {
-  std::string_view Text;
-  size_t First = 0;
-  operator std::string_view() const { return Text; }
+// A line under the block tests, and where its first character other than
+// blank and tab stands, found once for all of them. The keyword tests look
+// at the line itself, case-blind; the tests that search all of it look at
+// its test copy (a to z upper-cased), made when the first of them asks:
+// most lines carry no keyword that leads to such a test.
+class TestCopy {
+ public:
+  TestCopy(std::string_view line, std::string& storage)
+      : line_(line), first_(SkipSpacesAndTabs(line, 0)), storage_(storage) {}
+  std::string_view Line() const { return line_; }
+  size_t First() const { return first_; }
+  // Valid until the storage is used for another line.
+  std::string_view Text() const {
+    if (!made_) {
+      storage_.assign(line_);
+      UpperAsciiInPlace(storage_);
+      made_ = true;
+    }
+    return storage_;
+  }
+
+ private:
+  std::string_view line_;
+  size_t first_;
+  std::string& storage_;
+  mutable bool made_ = false;
 };
-TestCopy MakeTestCopy(std::string_view line, std::string& storage);
+inline TestCopy MakeTestCopy(std::string_view line, std::string& storage) {
+  return TestCopy(line, storage);
+}
 
 // The output file and its echo: each line to the file, then to the screen.
+// A screen that nobody watches (a log, a nightly job) is seen only as it
+// ends: there the echo keeps the lines that the window would still show,
+// and writes them when it ends, however it ends (after a fatal error, the
+// report follows them). The window must be set first.
 class EchoedOutput {
  public:
-  EchoedOutput(TextWriter& file, Screen& screen) : file_(file), screen_(screen) {}
+  EchoedOutput(TextWriter& file, Screen& screen);
+  ~EchoedOutput();
+  EchoedOutput(const EchoedOutput&) = delete;
+  EchoedOutput& operator=(const EchoedOutput&) = delete;
   void Emit(std::string_view line);
   // Emits rows first to end - 1 of the block.
   void EmitRows(const AreaBlock& block, size_t first, size_t end);
@@ -69,8 +99,14 @@ class EchoedOutput {
   void WriteAddedLines(LineGroup lines);
 
  private:
+  void Echo(std::string_view line);
+
   TextWriter& file_;
   Screen& screen_;
+  // Unless the screen is shown: the last lines echoed, a ring of twice the
+  // window's rows, so that they fill the window as all of them would.
+  std::vector<std::string> kept_;
+  size_t echoed_ = 0;
 };
 
 // A mode that rewrites the control file block by block. The per-block
@@ -98,16 +134,21 @@ class RewriteMode : public RunMode {
 // line outside blocks and once per block, never inside one).
 void RunRewriteScan(ModeRun& run, RewriteMode& mode);
 
-// Where keyword K stands when the line carries it: K occurs in the test copy
-// and only blanks and tabs stand before its first occurrence. npos if not.
-// A keyword holds no blank, so when only blanks stand before its first
-// occurrence, that occurrence begins at the first character that is not
-// blank: looking there is enough.
-inline size_t CarriesKeyword(const TestCopy& line, std::string_view keyword) {
-  if (line.Text.size() - line.First < keyword.size()) return std::string_view::npos;
+// Where keyword K (upper case) stands when the line carries it: K occurs in
+// the test copy and only blanks and tabs stand before its first occurrence.
+// npos if not. A keyword holds no blank, so when only blanks stand before
+// its first occurrence, that occurrence begins at the first character that
+// is not blank: looking there, case-blind, is enough.
+// Whether `keyword` (upper case) stands at `at` in the line, in any case.
+inline bool KeywordStandsAt(std::string_view line, size_t at, std::string_view keyword) {
+  if (at > line.size() || line.size() - at < keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i)
-    if (line.Text[line.First + i] != keyword[i]) return std::string_view::npos;
-  return line.First;
+    if (UpperAscii(line[at + i]) != keyword[i]) return false;
+  return true;
+}
+inline size_t CarriesKeyword(const TestCopy& line, std::string_view keyword) {
+  return KeywordStandsAt(line.Line(), line.First(), keyword) ? line.First()
+                                                             : std::string_view::npos;
 }
 // The same on a row as it was read.
 size_t RowCarriesKeyword(std::string_view row, std::string_view keyword);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/rewrite_scan.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
@@ -21,7 +23,7 @@ class RecordingMode : public RewriteMode {
   ModeInputs Inputs() const override { return ModeInputs(); }
   void StartBlock() override {}
   void TestBlockLine(size_t row, const TestCopy& test_copy) override {
-    tested.push_back(std::to_string(row) + ":" + std::string(test_copy.Text));
+    tested.push_back(std::to_string(row) + ":" + std::string(test_copy.Text()));
   }
   void EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun&) override {
     out.Emit("<" + block.Tag + "|" + std::to_string(block.RowCount) + ">");
@@ -185,6 +187,24 @@ TEST(RewriteScanTest, TheBlockTagStopsAtTheLineLimit) {
   EXPECT_EQ(fixture.Output().substr(0, 258), "<" + std::string(255, 'X') + "|4");
 }
 
+TEST(RewriteScanTest, AppendNonBlanksDropsBlanksAndTabsAndStopsAtTheLineLimit) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"", " a \tb\t", "ab"},
+      {"x", "", "x"},
+      {"x", " \t ", "x"},
+      {"", "one  two\tthree", "onetwothree"},
+      {"", "\xA0 \x82", "\xA0\x82"},  // high bytes are no blanks
+      {std::string(250, 'a'), " bcdefgh", std::string(250, 'a') + "bcdef"},
+      {std::string(254, 'a'), "b c", std::string(254, 'a') + "b"},
+      {std::string(255, 'a'), "b", std::string(255, 'a')},
+  };
+  for (const auto& [before, text, after] : cases) {
+    std::string to = before;
+    AppendNonBlanks(to, text);
+    EXPECT_EQ(to, after) << text;
+  }
+}
+
 TEST(RewriteScanTest, CtrlZEndsTheFile) {
   ModeFixture fixture;
   fixture.ControlText("one\r\nMsgArea A\r\nTag a\r\n\x1A" "End MsgArea\r\n");
@@ -280,6 +300,11 @@ TEST(RewriteScanTest, AKeywordHasOnlyBlanksBeforeItAndAnEndLineReadsEndBeforeMsg
   EXPECT_FALSE(EndsBlock("MSGAREA END"));
   EXPECT_FALSE(EndsBlock("ENDS MSGAREA"));
   EXPECT_FALSE(EndsBlock("END"));
+  // Blanks and tabs anywhere among E, N and D, and none inside MSGAREA.
+  for (std::string line : {"E\tN D  MSGAREA", "ENDMSGAREA", "END MSGAREAX", "END MSGAREA ;C"})
+    EXPECT_TRUE(EndsBlock(line)) << line;
+  for (std::string line : {"ENDMSG MSGAREA", "END MSG AREA", "END X MSGAREA", "EN", "E", ""})
+    EXPECT_FALSE(EndsBlock(line)) << line;
 }
 
 TEST(RewriteScanTest, LinesBeginningWithAControlCharacterOrBangToAtAreCopiedWithoutALook) {

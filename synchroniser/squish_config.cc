@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/squish_config.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/file_error_report.h"
@@ -73,10 +74,7 @@ class SquishConfigReader {
     return TextReader(std::move(handle), path);
   }
 
-  void Take(std::string_view work_line) {
-    config_.work_lines_ += work_line;
-    config_.work_lines_ += '\n';
-  }
+  void Take(std::string_view work_line) { config_.KeepWorkLine(work_line); }
 
   // SQUISH.CFG or an included file, the last on the chain.
   void ReadConfigFile(const std::string& path) {
@@ -222,15 +220,33 @@ std::unique_ptr<SquishConfig> SquishConfig::Read(FileSystem& files, Screen& scre
   return config;
 }
 
+void SquishConfig::KeepWorkLine(std::string_view line) {
+  constexpr size_t kChunk = 1 << 20;
+  if (work_chunks_.empty() || work_chunks_.back().size() + line.size() + 1 > kChunk) {
+    work_chunks_.emplace_back();
+    work_chunks_.back().reserve(std::max(kChunk, line.size() + 1));
+  }
+  work_chunks_.back() += line;
+  work_chunks_.back() += '\n';
+}
+
+std::string SquishConfig::WorkLines() const {
+  std::string lines;
+  for (const std::string& chunk : work_chunks_) lines += chunk;
+  return lines;
+}
+
 void SquishConfig::WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) {
   TextWriter work_file = CreateWorkFile(work, kSquishWorkName);
-  std::string_view lines = work_lines_;
-  while (!escape.Aborted() && !lines.empty()) {
-    size_t end = lines.find('\n');
-    if (!WriteWorkLine(work_file, lines.substr(0, end), escape)) break;
-    lines.remove_prefix(end + 1);
+  for (const std::string& chunk : work_chunks_) {
+    std::string_view lines = chunk;
+    while (!escape.Aborted() && !lines.empty()) {
+      size_t end = lines.find('\n');
+      if (!WriteWorkLine(work_file, lines.substr(0, end), escape)) break;
+      lines.remove_prefix(end + 1);
+    }
   }
-  std::string().swap(work_lines_);  // the modes may need the memory
+  std::vector<std::string>().swap(work_chunks_);  // the modes may need the memory
   work_file.Close();
 }
 
@@ -241,6 +257,14 @@ void SquishConfig::OpenWorkFile(const WorkFiles& work) {
 SquishArea SquishConfig::NextArea() {
   ParseEchoAreaEntry(work_file_.ReadLineView(line_, kMaxLineLength), tokens_);
   return tokens_.Area();
+}
+
+std::string_view SquishConfig::NextAreaTag() {
+  // The entry's first token, as ParseEchoAreaEntry takes it.
+  std::string_view line = work_file_.ReadLineView(line_, kMaxLineLength);
+  size_t position = 0;
+  AssignUpper(tokens_.Tag, NextWord(line, position));
+  return tokens_.Tag;
 }
 
 }  // namespace tarnvel

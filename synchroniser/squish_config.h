@@ -70,16 +70,21 @@ class SquishConfig final : public TosserConfig {
   void Rewind() override { work_file_.Rewind(); }
   bool AtEnd() override { return work_file_.AtEnd(); }
   SquishArea NextArea() override;
+  std::string_view NextAreaTag() override;
 
   // The work-file lines in the tosser's order, each ended by '\n' (no line
   // read holds one), until they are written.
-  const std::string& WorkLines() const { return work_lines_; }
+  std::string WorkLines() const;
 
  private:
   friend class SquishConfigReader;
 
   std::vector<std::string> files_;
-  std::string work_lines_;
+  // The work-file lines, in chunks of a fixed size that are never copied
+  // to larger ones: growing one string would hold two copies at its last
+  // growth, and touch every page of both.
+  void KeepWorkLine(std::string_view line);
+  std::vector<std::string> work_chunks_;
   TextReader work_file_;
   std::string line_;  // the entry last read
   EchoAreaTokens tokens_;

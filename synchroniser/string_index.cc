@@ -4,33 +4,22 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "platform/memory_advice.h"
 
 namespace tarnvel {
-namespace {
-
-// The size of a huge page where the host has them (2 MB on x86-64 and most
-// others); below it a block is left to the allocator as it is.
-constexpr size_t kHugePage = 2 << 20;
-
-}  // namespace
 
 void LargeBlockFree::operator()(void* block) const {
-  if (size >= kHugePage)
-    ::operator delete(block, std::align_val_t(kHugePage));
+  if (size >= kHugePageSize)
+    ::operator delete(block, std::align_val_t(kHugePageSize));
   else
     ::operator delete(block);
 }
 
 LargeBlock AllocateLargeBlock(size_t size) {
-  if (size < kHugePage) return LargeBlock(::operator new(size), LargeBlockFree{size});
-  void* block = ::operator new(size, std::align_val_t(kHugePage));
-#if defined(MADV_HUGEPAGE)
-  // Only advice: without huge pages the block is used as it is.
-  madvise(block, size, MADV_HUGEPAGE);
-#endif
+  // Below a huge page a block is left to the allocator as it is.
+  if (size < kHugePageSize) return LargeBlock(::operator new(size), LargeBlockFree{size});
+  void* block = ::operator new(size, std::align_val_t(kHugePageSize));
+  AdviseHugePages(block, size);
   return LargeBlock(block, LargeBlockFree{size});
 }
 

@@ -225,4 +225,15 @@ class FirstValueMap {
   size_t size_ = 0;
 };
 
+// A set of tags, each copied once into a store of its own.
+class TagSet {
+ public:
+  void Add(std::string_view tag) { tags_.InsertCopy(tag, 1, texts_); }
+  bool Has(std::string_view tag) const { return tags_.Find(tag) != nullptr; }
+
+ private:
+  StringArena texts_;
+  FirstValueMap<char> tags_;  // the value is unused
+};
+
 }  // namespace tarnvel

@@ -42,6 +42,9 @@ class TosserConfig {
   virtual void Rewind() = 0;
   virtual bool AtEnd() = 0;
   virtual SquishArea NextArea() = 0;
+  // The next area's tag alone, for a walk that needs no more of it; valid
+  // until the next call.
+  virtual std::string_view NextAreaTag() { return NextArea().Tag; }
 };
 
 }  // namespace tarnvel

@@ -81,14 +81,24 @@ inline std::vector<std::string> TagsNamedBy(std::string_view line) {
 
 // The keyword and end tests on a test copy whose indentation is not known.
 inline size_t CarriesKeyword(std::string_view test_copy, std::string_view keyword) {
-  size_t first = 0;
-  while (first < test_copy.size() && IsSpaceOrTab(test_copy[first])) ++first;
-  return CarriesKeyword(TestCopy{test_copy, first}, keyword);
+  std::string storage;
+  return CarriesKeyword(MakeTestCopy(test_copy, storage), keyword);
 }
 
 inline bool EndsBlock(std::string_view test_copy) {
   std::string storage;
   return EndsBlock(MakeTestCopy(test_copy, storage));
+}
+
+// The end test in its plain form: the characters before the first MSGAREA
+// of the test copy, less blanks and tabs, read END.
+inline bool PlainEndsBlock(std::string_view test_copy) {
+  size_t at = test_copy.find("MSGAREA");
+  if (at == std::string_view::npos) return false;
+  std::string before;
+  for (char c : test_copy.substr(0, at))
+    if (!IsSpaceOrTab(c)) before += c;
+  return before == "END";
 }
 
 }  // namespace tarnvel

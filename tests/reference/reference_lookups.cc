@@ -126,7 +126,7 @@ class ReferenceLookupMaker final : public LookupMaker {
   RunLookups Make(const LookupSources& sources) const override {
     RunLookups lookups{std::make_unique<ReferenceControlFile>(sources.ControlFile),
                        std::make_unique<ReferenceEchoLists>(sources.Files, sources.EchoListPaths),
-                       nullptr, nullptr};
+                       nullptr, nullptr, nullptr};
     if (sources.SqaFixWorkFiles != nullptr)
       lookups.SqaFix = std::make_unique<ReferenceSqaFix>(*sources.SqaFixWorkFiles);
     if (sources.Tosser != nullptr)
