@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/description_lookup.h"
 
+#include <deque>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "synchroniser/fake_board.h"
@@ -60,10 +63,13 @@ class ResolveDescriptionTest : public LookupsFixture {
     if (sqafix) UseSqaFixWorkFile(sqafix_lines);
     return MakeLookups();
   }
-  NewAreaDescription Resolve(const std::string& tag) {
-    return ResolveDescription(tag, *lookups.EchoLists, lookups.SqaFix.get(), progress);
+  // A description may be the tag itself, so each tag asked for is kept.
+  NewAreaDescription Resolve(std::string tag) {
+    const std::string& kept = asked_tags.emplace_back(std::move(tag));
+    return ResolveDescription(kept, *lookups.EchoLists, lookups.SqaFix.get(), progress);
   }
   std::string sqafix_lines;
+  std::deque<std::string> asked_tags;
 };
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(ResolveDescriptionTest);
