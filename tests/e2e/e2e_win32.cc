@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The harness on Windows: CreateProcessW, and the files through the wide
 // API, with the programs' own conversion of names.
-#include "tests/e2e/e2e.h"
+#include "tests/e2e/e2e_win32.h"
 
 #include "platform/win32_windows.h"
 
@@ -298,12 +298,21 @@ struct ManualShell::Parts {};
 ManualShell::ManualShell() = default;
 ManualShell::~ManualShell() = default;
 
-ProgramResult ManualShell::Run(const std::string& command, ProgramOptions options) {
-  std::string programs = TarnvelBinary().substr(0, TarnvelBinary().find_last_of("/\\"));
+std::string WindowsSystemDirectory() {
   wchar_t system[MAX_PATH];
   UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  std::string system_directory = TextFromWide(std::wstring_view(system, length));
-  options.environment["PATH"] = programs + ";" + system_directory;
+  return TextFromWide(std::wstring_view(system, length));
+}
+
+std::string ProgramsDirectory() {
+  std::string tarnvel = TarnvelBinary();
+  std::replace(tarnvel.begin(), tarnvel.end(), '/', '\\');
+  return tarnvel.substr(0, tarnvel.find_last_of('\\'));
+}
+
+ProgramResult ManualShell::Run(const std::string& command, ProgramOptions options) {
+  std::string system_directory = WindowsSystemDirectory();
+  options.environment["PATH"] = ProgramsDirectory() + ";" + system_directory;
   // /s: cmd takes off the outer quotes and runs the rest as it is.
   options.verbatim_arguments = true;
   return RunProgram(system_directory + "\\cmd.exe", {"/d", "/s", "/c", "\"" + command + "\""},

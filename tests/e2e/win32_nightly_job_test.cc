@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32_text.h"
-#include "tests/e2e/e2e.h"
+#include "tests/e2e/e2e_win32.h"
 
 namespace {
 
@@ -29,18 +29,7 @@ std::string Backslashed(std::string path) {
   return path;
 }
 
-std::string SystemDirectory() {
-  wchar_t system[MAX_PATH];
-  UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  return TextFromWide(std::wstring_view(system, length));
-}
-
 const std::string kJob = Backslashed(std::string(SOURCE_DIR) + "/examples/nightly-kill.bat");
-
-std::string ProgramsDirectory() {
-  std::string tarnvel = Backslashed(TarnvelBinary());
-  return tarnvel.substr(0, tarnvel.find_last_of('\\'));
-}
 
 // A log with LF line ends throughout: tarnvel writes its screen so, and
 // cmd ends the job's own lines with CR LF.
@@ -84,7 +73,7 @@ class NightlyBatchJob : public ::testing::Test {
 
   ProgramResult RunJob(const std::map<std::string, std::string>& settings,
                        const std::string& programs) {
-    const std::string system = SystemDirectory();
+    const std::string system = WindowsSystemDirectory();
     ProgramOptions options;
     options.directory = root / "start";
     options.environment = {{"PATH", programs + ";" + system},
