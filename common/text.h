@@ -18,8 +18,8 @@ std::string UpperAscii(std::string_view text);
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The first place from `position` on that holds neither blank nor tab (the
-// text's size when none does; `position` itself when it is past the end). Lines are indented by runs of blanks: these
-// are passed eight at a time.
+// text's size when none does; `position` itself when it is past the end).
+// Lines are indented by runs of blanks: these are passed eight at a time.
 inline size_t SkipSpacesAndTabs(std::string_view text, size_t position) {
   constexpr uint64_t kEightBlanks = 0x2020202020202020u;
   size_t i = position;
