@@ -36,6 +36,8 @@ if not defined LOGDIR set LOGDIR=C:\BBS\LOG
 if not defined BACKUPDIR set BACKUPDIR=C:\BBS\BACKUP
 if not defined KEEP set KEEP=7
 if not defined KEEP_LOGS set KEEP_LOGS=60
+rem The program, if it is not on the PATH (C:\TARNVEL\tarnvel.exe, say).
+if not defined TARNVEL set TARNVEL=tarnvel
 rem The command that compiles the control file into the BBS's area data
 rem (the BBS's own control-file compiler, as its manual gives it), run in
 rem BOARD; empty: none is run.
@@ -76,7 +78,7 @@ set BACKUP=%BACKUPDIR%\MSGAREA_%RUN%.CTL
 if not exist "%LOG%" goto nolog
 if exist "%NEW%" del "%NEW%"
 if exist "%NEW%" goto stalenew
-tarnvel -Kill "-M%CONTROL%" "-T%SQUISH%" "-O%NEW%" <NUL >>"%LOG%" 2>&1
+"%TARNVEL%" -Kill "-M%CONTROL%" "-T%SQUISH%" "-O%NEW%" <NUL >>"%LOG%" 2>&1
 if errorlevel 1 goto status
 if not errorlevel 0 goto status
 rem How the run ended is in the final screen, which is all the log holds

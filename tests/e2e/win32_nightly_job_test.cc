@@ -182,6 +182,22 @@ TEST_F(NightlyBatchJob, KeepsALogPerRunAndTheLastSevenBackups) {
       << log;
 }
 
+// With TARNVEL naming the program, it need not be on the PATH.
+TEST_F(NightlyBatchJob, TheProgramMayBeNamedInsteadOfOnThePath) {
+  const std::string first_output = KillOutput();
+  ProgramResult result =
+      Run({{"STAMP", Night(1)}, {"TARNVEL", Backslashed(TarnvelBinary())}}, WindowsSystemDirectory());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(root.Read("board\\MSGAREA.CTL"), first_output);
+  // Without it, and without the program on the PATH, nothing is replaced.
+  AddDroppedArea("GONE");
+  InputGuard guard(root / "board");
+  result = RunJob({{"STAMP", Night(2)}}, WindowsSystemDirectory());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.output, "nightly-kill: tarnvel ended with status ")) << result.output;
+  guard.ExpectUnchanged();
+}
+
 TEST_F(NightlyBatchJob, LeavesTheControlFileAloneWithoutASuccessLineAndAnOutput) {
   const std::string stand_in = Backslashed(STAND_IN_DIRECTORY);
   struct Case {
