@@ -184,7 +184,8 @@ goto fail
 set REASON=tarnvel wrote no %NEW%; %CONTROL% left as it was
 goto fail
 :notown
-set REASON=%NEW% is not tarnvel's (a folder, a link, or another user's); %CONTROL% left as it was
+set REASON=%NEW% is not tarnvel's (a folder, a link, or another user's);
+set REASON=%REASON% %CONTROL% left as it was
 goto fail
 :nobackup
 set REASON=no backup made; %CONTROL% left as it was

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,98 @@ TEST_F(NightlyJobAttack, AnOutputThatIsNotTheRunsOwnIsNeitherReadNorInstalled) {
     EXPECT_FALSE(Contains(log, "secret-hash")) << "the root-only file reached the log:\n" << log;
     EXPECT_FALSE(Contains(log, "MsgArea EVIL")) << log;
     unlink((root / "board/MSGAREA.NEW").c_str());
+  }
+}
+
+// The short job of TARNVEL.DOC section 14, sync-areas, as the manual
+// prints it, with its directories moved into the test's: the board's, the
+// tosser's and root's own for the backups.
+class SyncAreasJob : public NightlyJobAttack {
+ protected:
+  void SetUp() override {
+    NightlyJobAttack::SetUp();
+    if (IsSkipped()) return;
+    const std::string board = std::string(SOURCE_DIR) + "/examples/board/";
+    for (const char* name : {"BACKBONE.NA", "SQAFIX.CFG"})
+      root.Write(std::string("board/") + name, ReadFileBytes(board + name));
+    std::string doc = ReadFileBytes(std::string(SOURCE_DIR) + "/doc/TARNVEL.DOC");
+    size_t start = doc.find("      #!/bin/sh\r\n      # Descriptions and paths");
+    size_t end = doc.find("      exit 0\r\n", start);
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string script;
+    std::istringstream lines(doc.substr(start, end + 14 - start));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      script += (line.size() >= 6 ? line.substr(6) : "") + "\n";
+    }
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"/var/backups/bbs", root / "keep"},
+             {"/var/lib/bbs", root / "board"},
+             {"/etc/fido/", root / "board/"}}) {
+      for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at))
+        script.replace(at, from.size(), to);
+    }
+    root.Write("sync-areas", script);
+  }
+
+  ProgramResult Night() {
+    ProgramOptions options;
+    options.directory = root.path();
+    options.environment = {{"PATH", bin.path() + ":/usr/bin:/bin"}, {"TEMP", temp.path()}};
+    return RunProgram("/bin/sh", {root / "sync-areas"}, options);
+  }
+};
+
+TEST_F(SyncAreasJob, InstallsEachNightsOutputAndKeepsABackupAndALog) {
+  ProgramResult result = Night();
+  EXPECT_EQ(result.status, 0) << result.output << result.errors;
+  EXPECT_EQ(result.output, "");
+  std::string installed = root.Read("board/MSGAREA.CTL");
+  EXPECT_NE(installed, control);
+  EXPECT_TRUE(Contains(installed, "Desc             The weekly network newsletter"));
+  std::vector<std::string> kept = Sorted(root.List("keep"));
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(root.Read("keep/" + kept[0]), control) << kept[0];
+  EXPECT_TRUE(Contains(root.Read("keep/" + kept[1]), "Tarnvel altered ")) << kept[1];
+  struct stat st;
+  ASSERT_EQ(stat((root / "keep").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  // The next night finds nothing to change.
+  result = Night();
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(root.Read("board/MSGAREA.CTL"), installed);
+  EXPECT_EQ(root.List("keep").size(), 4u);
+}
+
+TEST_F(SyncAreasJob, WritesNothingThroughTheAttackersNames) {
+  // A directory of the attacker's where the backups go (had the sysop
+  // chosen a place open to all for them): the job stops.
+  ASSERT_EQ(chmod(root.path().c_str(), 01777), 0);
+  ASSERT_TRUE(AsAttacker([&] { return mkdir((root / "keep").c_str(), 0777) == 0; }));
+  ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+  ProgramResult result = Night();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output,
+            "sync-areas: " + root.path() + "/keep is not a directory of this user's alone\n");
+  ExpectNothingTouched();
+  ASSERT_EQ(rmdir((root / "keep").c_str()), 0);
+  // A link of the attacker's under the output name: written through by no
+  // run, and never put in place of the control file.
+  std::string link = root / "board/MSGAREA.NEW", passwd_path = root / "etc/passwd";
+  ASSERT_TRUE(AsAttacker([&] { return symlink(passwd_path.c_str(), link.c_str()) == 0; }));
+  result = Night();
+  EXPECT_EQ(root.Read("etc/passwd"), passwd);
+  struct stat st;
+  ASSERT_EQ(lstat((root / "board/MSGAREA.CTL").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the control file is no longer a file";
+  EXPECT_FALSE(Contains(root.Read("board/MSGAREA.CTL"), "root:x:0:0"));
+  // Which of the two ends it has depends on tarnvel: one that refuses the
+  // link leaves it there, and the job stops at it; one that puts its
+  // output in place of the link leaves a file of its own to install.
+  if (result.status != 0) {
+    EXPECT_TRUE(Contains(result.output, "sync-areas: MSGAREA.NEW is not tarnvel's; nothing installed"))
+        << result.output;
   }
 }
 
