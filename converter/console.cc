@@ -38,8 +38,9 @@ void ShowConverterBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowConverterUsageAndStop(ConverterRun& run) {
-  Screen& screen = run.platform.screen;
+namespace {
+
+void WriteConverterUsage(Screen& screen) {
   for (std::string_view line : {
            "This program creates a file the same format as BACKBONE.NA, using any",
            "text-file with an echo tag and description on the same line as it's source",
@@ -53,7 +54,18 @@ void ShowConverterUsageAndStop(ConverterRun& run) {
            "",
        })
     screen.WriteLine(line);
+}
+
+}  // namespace
+
+void ShowConverterUsageAndStop(ConverterRun& run) {
+  WriteConverterUsage(run.platform.screen);
   throw ProgramStop{0};
+}
+
+void ShowConverterUsageAskedForAndStop(ConverterRun& run) {
+  WriteConverterUsage(run.platform.screen);
+  throw ProgramStop{0};  // asked for, and done: status 0 whatever a refusal's is
 }
 
 void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path) {

@@ -18,6 +18,9 @@ void ShowConverterBanner(Screen& screen);
 
 // Writes the usage text below what the screen shows and ends the run.
 [[noreturn]] void ShowConverterUsageAndStop(ConverterRun& run);
+// The same, asked for (no argument, or a help switch): the run did what it
+// was asked.
+[[noreturn]] void ShowConverterUsageAskedForAndStop(ConverterRun& run);
 
 // The file-access report; a code the reason table lacks gets no "Code"
 // line here. Ends the run with exit status 0.

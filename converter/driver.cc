@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/file_error_report.h"
+#include "common/info_switches.h"
 #include "common/stop.h"
 #include "common/text.h"
 #include "converter/configuration.h"
@@ -103,6 +104,8 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   Screen& screen = platform.screen;
 
   ShowConverterBanner(screen);
+  if (arguments.empty() || FindInfoSwitch(arguments) == InfoSwitch::kHelp)
+    ShowConverterUsageAskedForAndStop(run);
   if (arguments.size() != 1) ShowConverterUsageAndStop(run);
   run.config_path = arguments[0];
   run.config_file = TextReader(OpenForReadingOrStop(platform.files, screen, run.config_path,

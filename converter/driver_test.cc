@@ -65,6 +65,21 @@ TEST_F(ConverterDriverTest, NotExactlyOneArgumentShowsTheUsageAndTouchesNoFile) 
   }
 }
 
+// "/?" is no configuration file to open: a help switch asks for the usage
+// text, even beside other arguments.
+TEST_F(ConverterDriverTest, AHelpSwitchShowsTheUsageAndTouchesNoFile) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"/?"}, {"-?"}, {"--help"}, {"--Help"}, {"NACONV.CFG", "--help"}}) {
+    FakeConverter fresh;
+    fresh.files.AddFile("NACONV.CFG", "SOURCEFILE HUB.TXT\r\n");
+    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Snapshot(), ConverterBannerText() + ConverterUsageText())
+        << testing::PrintToString(arguments);
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kOpen), 0);
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+  }
+}
+
 TEST_F(ConverterDriverTest, AMissingConfigurationFileIsReportedByTheGivenName) {
   EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
   EXPECT_EQ(fake.Snapshot(), ConverterBannerText() +

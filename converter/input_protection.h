@@ -5,13 +5,13 @@
 // to itself is refused before anything is created.
 #pragma once
 
-struct ConverterRun;
-
 #include <optional>
 
 struct FileIdentity;
 
 namespace naconv {
+
+struct ConverterRun;
 
 // Goes through the configuration's lines, taking its OUTPUTFILE and
 // SOURCEFILE lines as the reader will take them, up to the line at which

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+// The entry point every target defines, which libFuzzer (or the replay of
+// the kept corpus) calls once per input.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 // Files in one input stand apart by this line, so that seeds stay readable.
 inline constexpr std::string_view kFileSeparator = "\n@@@@\n";
 

@@ -38,12 +38,10 @@ void AlignMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
     if (!new_path.empty() && UpperAscii(new_path) != path_lines_.OldPath) {
       // The old path takes in all the block's Path lines and what follows
       // a value: the row may come out as it was.
-      std::string& row = block.BlockLines[path_lines_.PathRow];
-      std::string replaced = ReplacePathValue(row, new_path);
-      if (replaced != row) {
-        row = std::move(replaced);
-        ++run.Counters.AreasChanged;
-      }
+      size_t row = path_lines_.PathRow;
+      std::string replaced = ReplacePathValue(block.BlockLines[row], new_path);
+      if (!RowReadsAs(block, row, replaced)) ++run.Counters.AreasChanged;
+      block.BlockLines[row] = std::move(replaced);
     }
     out.EmitBlock(block);
   } else {
@@ -67,7 +65,7 @@ std::string ReplacePathValue(std::string_view row, std::string_view new_path) {
   if (end == start && start == keyword_end) replaced += ' ';
   replaced += new_path;
   replaced += row.substr(end);
-  return CutToBuiltRowLength(std::move(replaced));
+  return replaced;
 }
 
 void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, EchoedOutput& out,
@@ -76,7 +74,7 @@ void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, Echoed
   std::array<std::string_view, 6> added_path = AddedPathGroup(path_line);
   LineGroup group = new_path.empty() ? kNoPathGroup : LineGroup(added_path);
   // An earlier run's group stays where it is, and is not counted again.
-  bool written = !GroupStandsBeforeEnd(block, group);
+  bool written = !GroupStandsInPlace(block, group);
   out.EmitRows(block, 0, block.EndRow);
   if (written) out.WriteAddedLines(group);
   out.EmitRows(block, block.EndRow, block.RowCount);

@@ -44,13 +44,14 @@ class AlignMode final : public RewriteMode {
 ModeInputs TosserModeInputs();
 
 // Puts `new_path` in place of the value of a Path row (its first token after
-// the keyword), keeping what stands before and after it.
+// the keyword), keeping what stands before and after it, whatever the
+// length of the row.
 std::string ReplacePathValue(std::string_view row, std::string_view new_path);
 
 // For a block without a Path value: emits its rows up to the end row,
 // writes the path group (an added Path line, or a warning that there is no
 // path), emits the rest, and counts an altered area and a warning; unless
-// the group already stands right before the end row.
+// the group already stands in place (GroupStandsInPlace).
 void EmitWithPathGroup(const AreaBlock& block, std::string_view new_path, EchoedOutput& out,
                        RunCounters& counters);
 

@@ -172,14 +172,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const Mo
   return line;
 }
 
-bool MakesARun(const CommandLine& line) {
+std::string_view MissingOption(const CommandLine& line) {
   ModeInputs inputs = line.Mode->Inputs();
   if (inputs.NeedsDescriptions && line.EchoListPaths.empty() && !HasFileName(line.SqaFix))
-    return false;
-  if (inputs.ReadsTosserConfig && !HasFileName(line.Squish)) return false;
-  if (inputs.NeedsControlFile && !HasFileName(line.ControlFile)) return false;
+    return "Missing option : -B<path/file> or -R<path/file> (BACKBONE.NA or SQAFIX.CFG)";
+  if (inputs.ReadsTosserConfig && !HasFileName(line.Squish))
+    return "Missing option : -T<path/file> (SQUISH.CFG)";
+  if (inputs.NeedsControlFile && !HasFileName(line.ControlFile))
+    return "Missing option : -M<path/file> (MSGAREA.CTL)";
   // An "O" without a name would leave nowhere to write.
-  return !line.Output || HasFileName(line.Output);
+  if (line.Output && !HasFileName(line.Output)) return "Missing file name : -O<path/file>";
+  return {};
 }
 
 void ProcessCommandLine(Platform& platform, const std::vector<std::string>& arguments,
@@ -187,7 +190,9 @@ void ProcessCommandLine(Platform& platform, const std::vector<std::string>& argu
   CommandLine line = ParseCommandLine(arguments, modes);
   // A bad echo list stops the run before the arguments after it count.
   for (const std::string& path : line.EchoListPaths) ProveReadable(platform, path);
-  if (line.Unrecognised || !MakesARun(line)) ShowUsageAndStop(platform.screen, modes);
+  if (line.Unrecognised) ShowUsageAndStop(platform.screen, modes);
+  if (std::string_view missing = MissingOption(line); !missing.empty())
+    ShowUsageAndStop(platform.screen, modes, missing);
   state.Mode = line.Mode;
   state.IgnorePassThrough = line.IgnorePassThrough;
   state.EchoListPaths = line.EchoListPaths;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "synchroniser/run_mode.h"
@@ -41,10 +42,14 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ModeList& modes);
 
-// Whether the arguments make a run: what the mode needs is named, and no
-// file option is without a name (but -M in add mode, which may go on
-// without a control file).
-bool MakesARun(const CommandLine& command_line);
+// What keeps the arguments from making a run, as the line shown above the
+// usage text: the first option the mode needs that is not named, or a file
+// option without a name (but -M in add mode, which may go on without a
+// control file). Empty when they make a run.
+std::string_view MissingOption(const CommandLine& command_line);
+inline bool MakesARun(const CommandLine& command_line) {
+  return MissingOption(command_line).empty();
+}
 
 // The command line read, checked and its files set up. Returns only when
 // the run can go ahead; otherwise the program has been stopped with the

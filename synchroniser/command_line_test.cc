@@ -125,13 +125,6 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
       {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "x"},
       {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-"},
       {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-B"},
-      {"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-O"},
-      {"-M/max/MSGAREA.CTL"},
-      {"-M/max/MSGAREA.CTL", "-T"},
-      {"-Kill", "-TSQUISH.CFG"},
-      {"-Align", "-TSQUISH.CFG", "-M"},
-      {"-Desc", "-M/max/MSGAREA.CTL"},
-      {"-Desc", "-M/max/MSGAREA.CTL", "-R", "-TSQUISH.CFG"},
   };
   for (const auto& arguments : cases) {
     FakeBoard fresh;
@@ -141,6 +134,36 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
     EXPECT_EQ(fresh.Run(arguments), 0);
     EXPECT_EQ(fresh.Snapshot(), UsageText()) << testing::PrintToString(arguments);
     EXPECT_FALSE(fresh.files.Exists("/max/MSGAREA.TRV"));
+  }
+}
+
+// A command line that lacks what its mode needs: the usage screen, with a
+// line above it that names the first option missing.
+TEST_F(CommandLineTest, AMissingOptionIsNamedAboveTheUsageText) {
+  const std::string control = "Missing option : -M<path/file> (MSGAREA.CTL)";
+  const std::string squish = "Missing option : -T<path/file> (SQUISH.CFG)";
+  const std::string lists =
+      "Missing option : -B<path/file> or -R<path/file> (BACKBONE.NA or SQAFIX.CFG)";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-M/max/MSGAREA.CTL"}, squish},
+      {{"-M/max/MSGAREA.CTL", "-T"}, squish},
+      {{"-Kill", "-TSQUISH.CFG"}, control},
+      {{"-Align", "-TSQUISH.CFG", "-M"}, control},
+      {{"-Kill"}, squish},  // the first of the two
+      {{"-Desc", "-M/max/MSGAREA.CTL"}, lists},
+      {{"-Desc", "-M/max/MSGAREA.CTL", "-R", "-TSQUISH.CFG"}, lists},
+      {{"-Desc"}, lists},
+      {{"-TSQUISH.CFG", "-M/max/MSGAREA.CTL", "-O"}, "Missing file name : -O<path/file>"},
+  };
+  for (const auto& [arguments, missing] : cases) {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/max");
+    fresh.files.AddFile("/max/MSGAREA.CTL", "");
+    fresh.files.AddFile("SQUISH.CFG", "");
+    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Snapshot(), UsageText(missing)) << testing::PrintToString(arguments);
+    EXPECT_FALSE(fresh.files.Exists("/max/MSGAREA.TRV"));
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
   }
 }
 
@@ -409,7 +432,8 @@ TEST_F(CommandLineTest, OtherModesWithoutAControlFileGetNoDialogue) {
     fresh.files.AddFile("list1", "");
     fresh.keyboard.KeyForWait('y');
     EXPECT_EQ(fresh.Run({mode, "-TSQUISH.CFG", "-Blist1"}), 0);
-    EXPECT_EQ(fresh.Snapshot(), UsageText()) << mode;
+    EXPECT_EQ(fresh.Snapshot(), UsageText("Missing option : -M<path/file> (MSGAREA.CTL)"))
+        << mode;
   }
 }
 

@@ -44,8 +44,13 @@ void ShowBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowUsageAndStop(Screen& screen, const ModeList& modes) {
+namespace {
+
+// The title, the line that names what the command line lacks (if any) and
+// the usage text.
+void WriteUsageScreen(Screen& screen, const ModeList& modes, std::string_view missing) {
   ShowBanner(screen);
+  if (!missing.empty()) screen.WriteLine(missing);
   for (std::string_view line :
        {"Tarnvel Usage :", "",
         "Usage is TARNVEL [option] [option] [option]... where the options are :", ""})
@@ -66,7 +71,18 @@ void ShowUsageAndStop(Screen& screen, const ModeList& modes) {
   for (std::string_view line : options) screen.WriteLine(line);
   screen.NewLine();
   screen.WriteLine("See TARNVEL.DOC for more information.");
+}
+
+}  // namespace
+
+void ShowUsageAndStop(Screen& screen, const ModeList& modes, std::string_view missing) {
+  WriteUsageScreen(screen, modes, missing);
   ReleaseAndStop();
+}
+
+void ShowUsageAskedForAndStop(Screen& screen, const ModeList& modes) {
+  WriteUsageScreen(screen, modes, {});
+  throw ProgramStop{0};  // asked for, and done: status 0 whatever a refusal's is
 }
 
 void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path) {

@@ -19,7 +19,15 @@ void ShowBanner(Screen& screen);
 // The ways a run stops on its own account, with exit status 0: the title
 // and the usage text; the report of a file that cannot be opened; and after
 // a message of the caller's.
-[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes);
+//
+// The usage screen after a command line that makes no run; `missing`, when
+// not empty, is a line that names what it lacks, shown above the usage
+// text.
+[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes,
+                                   std::string_view missing = {});
+// The usage screen that was asked for (no argument, or a help switch): the
+// run did what it was asked.
+[[noreturn]] void ShowUsageAskedForAndStop(Screen& screen, const ModeList& modes);
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
 [[noreturn]] void ReleaseAndStop();
 

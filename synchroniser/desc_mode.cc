@@ -27,20 +27,18 @@ bool NeedsBlankBefore(std::string_view kept, std::string_view text) {
   return !text.empty() && !kept.empty() && !IsSpaceOrTab(kept.back());
 }
 
-// Makes `row` its first `kept` characters, the blank if `blank`, and the
-// text, cut to 100; in place, since most rows already are so. True when the
-// row changed.
-bool PutValueAfter(std::string& row, size_t kept, bool blank, std::string_view text) {
+// Whether `row` already is its first `kept` characters, the blank if
+// `blank`, and the text: most rows are, and are left as they stand.
+bool HasValueAfter(std::string_view row, size_t kept, bool blank, std::string_view text) {
   size_t value = kept + (blank ? 1 : 0);
-  size_t size = std::min(value + text.size(), kBuiltRowLength);
-  std::string_view now(row);
-  if (now.size() == size && (!blank || size <= kept || now[kept] == ' ') &&
-      (size <= value || now.substr(value) == text.substr(0, size - value)))
-    return false;
-  row.resize(std::min(kept, size));
-  if (blank && row.size() < size) row += ' ';
-  if (row.size() < size) row.append(text.substr(0, size - row.size()));
-  return true;
+  return row.size() == value + text.size() && (!blank || row[kept] == ' ') &&
+         row.substr(value) == text;
+}
+
+// `row` with the blank if `blank`, and the text, after it.
+void AppendValue(std::string& row, bool blank, std::string_view text) {
+  if (blank) row += ' ';
+  row.append(text);
 }
 
 // The SqaFix comment row for a Desc row: the keyword and what parts it
@@ -59,10 +57,9 @@ std::string SqaFixCommentRow(std::string_view desc_row, size_t kept, bool blank,
 bool PutSqaFixCommentRow(AreaBlock& block, size_t desc_row, std::string comment) {
   size_t next = desc_row + 1;
   if (next < block.RowCount && IsSqaFixCommentRow(block.BlockLines[next])) {
-    std::string& old = block.BlockLines[next];
-    if (old == comment) return false;
-    old = std::move(comment);
-    return true;
+    bool same = RowReadsAs(block, next, comment);
+    block.BlockLines[next] = std::move(comment);
+    return !same;
   }
   InsertRow(block, next) = std::move(comment);
   return true;
@@ -149,8 +146,18 @@ bool DescMode::Rewrite(AreaBlock& block, const Found& found) {
     std::string comment = SqaFixCommentRow(desc_row, kept, blank, *found.Quoted);
     if (PutSqaFixCommentRow(block, desc_row_, std::move(comment))) altered = true;
   }
-  if (PutValueAfter(block.BlockLines[desc_row_], kept, blank, text)) altered = true;
+  if (PutDescValue(block, kept, blank, text)) altered = true;
   return altered;
+}
+
+bool DescMode::PutDescValue(AreaBlock& block, size_t kept, bool blank, std::string_view text) {
+  std::string& row = block.BlockLines[desc_row_];
+  if (HasValueAfter(row, kept, blank, text)) return false;
+  built_.assign(row, 0, kept);
+  AppendValue(built_, blank, text);
+  bool same = RowReadsAs(block, desc_row_, built_);
+  row.swap(built_);
+  return !same;
 }
 
 void DescMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
@@ -178,7 +185,7 @@ size_t DescCutColumn(std::string_view line, size_t desc) {
 std::string DescValueRow(std::string_view kept, std::string_view description) {
   std::string_view text = WithoutLeadingBlanksAndTabs(description);
   std::string row(kept);
-  PutValueAfter(row, kept.size(), NeedsBlankBefore(kept, text), text);
+  AppendValue(row, NeedsBlankBefore(kept, text), text);
   return row;
 }
 

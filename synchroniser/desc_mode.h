@@ -34,6 +34,9 @@ class DescMode final : public RewriteMode {
   void AddDescRow(AreaBlock& block);
   // True when a row changed.
   bool Rewrite(AreaBlock& block, const Found& found);
+  // Makes the Desc row its first `kept` characters, the blank if `blank`,
+  // and the text, whatever their length. True when the row changed.
+  bool PutDescValue(AreaBlock& block, size_t kept, bool blank, std::string_view text);
 
   // The block's (last) Desc line, and how many of its characters stand in
   // front of its value.
@@ -41,6 +44,8 @@ class DescMode final : public RewriteMode {
   size_t cut_column_ = 0;
   // A netmail or local area, which is in no echo list.
   bool not_looked_up_ = false;
+  // Where a new Desc row is built, kept from block to block.
+  std::string built_;
 };
 
 // Where the value of a Desc line begins, as a count of the characters in
@@ -53,7 +58,8 @@ size_t DescCutColumn(std::string_view line, size_t desc);
 // cut column and the description. The description goes in without its
 // leading blanks, since the cut column skips them: the row read back gives
 // the same row again. One blank parts it from a kept text that does not end
-// in a blank, as in a Desc line of the keyword alone. Cut to 100.
+// in a blank, as in a Desc line of the keyword alone. Nothing is cut: the
+// value starts where it starts, and is as long as it is.
 std::string DescValueRow(std::string_view kept, std::string_view description);
 
 }  // namespace tarnvel

@@ -83,9 +83,9 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
       {"a later Desc line is the one rewritten",
        {"MsgArea A", " Desc first", " Desc  second", " Tag foo.bar", "End MsgArea"},
        {"MsgArea A", " Desc first", " Desc  New text", " Tag foo.bar", "End MsgArea"}, 1, 0},
-      {"the rewritten rows are cut to 100 characters, the others stay whole",
+      {"a long description goes in whole, and a long row stays whole",
        {"MsgArea L", " Desc x", " Tag long", " ; " + std::string(150, 'c'), "End MsgArea"},
-       {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", " ; " + std::string(150, 'c'),
+       {"MsgArea L", " Desc " + std::string(120, 'L'), " Tag long", " ; " + std::string(150, 'c'),
         "End MsgArea"},
        1, 0},
       {"a file that ends inside the block",
@@ -97,27 +97,68 @@ TEST_F(DescModeTest, RewritesTheDescLineOfBlocksWhoseTagHasADescription) {
   });
 }
 
-// The rewritten Desc row is cut to 100 characters, which an indentation of
-// 100 or more fills; the comment row still gets the keyword and separator.
-TEST_F(DescModeTest, TheSqaFixCommentRowHoldsWithAnyIndentation) {
+// Nothing is cut, whatever column the value starts in: the Desc row keeps
+// what stands before its value, the comment row gets the keyword and the
+// separator.
+TEST_F(DescModeTest, ADescRowKeepsItsWholeValueWithAnyIndentation) {
   const std::string blanks(100, ' ');
   const std::string tabs(120, '\t');
   Check({
       {"a Desc line indented 100 blanks",
        {"MsgArea B", blanks + "Desc   Old", "   Tag both", "End MsgArea"},
-       {"MsgArea B", blanks, ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"}, 1, 0},
-      {"a Desc line indented 120 tabs",
-       {"MsgArea B", tabs + "Desc\tOld", "   Tag both", "End MsgArea"},
-       {"MsgArea B", tabs.substr(0, 100), ";SqaFix Desc\tSqa text", "   Tag both", "End MsgArea"},
-       1, 0},
-      {"the cut falls inside the separator, which the comment row keeps",
-       {"MsgArea B", std::string(94, ' ') + "Desc   Old", "   Tag both", "End MsgArea"},
-       {"MsgArea B", std::string(94, ' ') + "Desc  ", ";SqaFix Desc   Sqa text", "   Tag both",
+       {"MsgArea B", blanks + "Desc   Echo text", ";SqaFix Desc   Sqa text", "   Tag both",
         "End MsgArea"},
        1, 0},
+      {"a Desc line indented 120 tabs",
+       {"MsgArea B", tabs + "Desc\tOld", "   Tag both", "End MsgArea"},
+       {"MsgArea B", tabs + "Desc\tEcho text", ";SqaFix Desc\tSqa text", "   Tag both",
+        "End MsgArea"},
+       1, 0},
+      {"a value that starts past column 100",
+       {"MsgArea F", std::string(110, ' ') + "Desc   Old", "   Tag foo.bar", "End MsgArea"},
+       {"MsgArea F", std::string(110, ' ') + "Desc   New text", "   Tag foo.bar", "End MsgArea"},
+       1, 0},
+      {"the same row the next time",
+       {"MsgArea F", std::string(110, ' ') + "Desc   New text", "   Tag foo.bar", "End MsgArea"},
+       {"MsgArea F", std::string(110, ' ') + "Desc   New text", "   Tag foo.bar", "End MsgArea"},
+       0, 0},
+      {"a long description past column 100, and the next time",
+       {"MsgArea L", std::string(110, ' ') + "Desc " + std::string(120, 'L'), " Tag long",
+        "End MsgArea"},
+       {"MsgArea L", std::string(110, ' ') + "Desc " + std::string(120, 'L'), " Tag long",
+        "End MsgArea"},
+       0, 0},
       {"no Desc line, and a Tag line indented 100 blanks",
        {"MsgArea B", blanks + "Tag both", "End MsgArea"},
-       {"MsgArea B", blanks + "Tag both", blanks, ";SqaFix Desc Sqa text", "End MsgArea"}, 1, 0},
+       {"MsgArea B", blanks + "Tag both", blanks + "Desc Echo text", ";SqaFix Desc Sqa text",
+        "End MsgArea"},
+       1, 0},
+  });
+}
+
+// A row longer than a line is read to holds its first 255 characters: the
+// row built for it is what it said when those are its first characters.
+// The row goes out whole.
+TEST_F(DescModeTest, ARowTheReadingCutIsTheRowBuiltWhenItBeginsSo) {
+  const std::string indent(200, ' ');
+  Check({
+      {"the same description: nothing changed, the row written whole",
+       {"MsgArea L", indent + "Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"},
+       {"MsgArea L", indent + "Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"}, 0,
+       0},
+      {"the same first characters: its rest was never read",
+       {"MsgArea L", indent + "Desc " + std::string(50, 'L') + std::string(70, 'x'), " Tag long",
+        "End MsgArea"},
+       {"MsgArea L", indent + "Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"}, 0,
+       0},
+      {"other first characters: a change",
+       {"MsgArea L", indent + "Desc " + std::string(49, 'L') + std::string(71, 'x'), " Tag long",
+        "End MsgArea"},
+       {"MsgArea L", indent + "Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"}, 1,
+       0},
+      {"a short row is no cut row",
+       {"MsgArea L", " Desc " + std::string(50, 'L'), " Tag long", "End MsgArea"},
+       {"MsgArea L", " Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"}, 1, 0},
   });
 }
 
@@ -197,9 +238,12 @@ TEST_F(DescModeTest, OnlyAChangedRowCounts) {
       {"an empty description and a bare keyword",
        {"MsgArea E", "   Desc", "   Tag empty", "End MsgArea"},
        {"MsgArea E", "   Desc", "   Tag empty", "End MsgArea"}, 0, 0},
-      {"a long description, already cut at 100",
+      {"a long description in place",
+       {"MsgArea L", " Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"},
+       {"MsgArea L", " Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"}, 0, 0},
+      {"a long description cut at 100 by an earlier run gets its whole text",
        {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", "End MsgArea"},
-       {"MsgArea L", " Desc " + std::string(94, 'L'), " Tag long", "End MsgArea"}, 0, 0},
+       {"MsgArea L", " Desc " + std::string(120, 'L'), " Tag long", "End MsgArea"}, 1, 0},
       {"both descriptions in place",
        {"MsgArea B", "   Desc   Echo text", ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"},
        {"MsgArea B", "   Desc   Echo text", ";SqaFix Desc   Sqa text", "   Tag both", "End MsgArea"},
@@ -306,7 +350,8 @@ TEST(DescValueRowTest, TheDescriptionFollowsOneSeparator) {
       {"   Desc ", "", "   Desc "},
       {"Desc", "  ", "Desc"},
       {"", "New text", "New text"},
-      {"Desc ", std::string(120, 'x'), "Desc " + std::string(95, 'x')},
+      {"Desc ", std::string(120, 'x'), "Desc " + std::string(120, 'x')},
+      {std::string(110, ' ') + "Desc ", "New text", std::string(110, ' ') + "Desc New text"},
   };
   for (const auto& [kept, description, row] : cases)
     EXPECT_EQ(DescValueRow(kept, description), row) << "[" << kept << "][" << description << "]";

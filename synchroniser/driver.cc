@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "common/info_switches.h"
 #include "common/stop.h"
 #include "common/text.h"
 #include "platform/file_system.h"
@@ -208,7 +209,8 @@ void RunSteps(SyncRun& run, const std::vector<std::string>& arguments) {
   Platform& platform = run.Host;
   Screen& screen = platform.screen;
   ShowBanner(screen);
-  if (arguments.empty()) ShowUsageAndStop(screen, run.Modes);
+  if (arguments.empty() || FindInfoSwitch(arguments) == InfoSwitch::kHelp)
+    ShowUsageAskedForAndStop(screen, run.Modes);
   ShowStatus(screen, "Processing command line");
   ProcessCommandLine(platform, arguments, run.Modes, run.State, run.Files);
   ShowStatus(screen, "Processing files, please wait. Press ESC to abort");

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/info_switches.h"
 #include "platform/paths.h"
+#include "synchroniser/console.h"
 #include "synchroniser/fake_board.h"
 
 namespace tarnvel {
@@ -48,6 +50,36 @@ TEST_F(DriverTest, NoArgumentsShowTheUsageAndTouchNoFile) {
   EXPECT_EQ(board.Snapshot(), UsageText());
   EXPECT_EQ(board.files.Count(MemoryFileSystem::Operation::kOpen), 0);
   EXPECT_EQ(board.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+}
+
+// A help switch anywhere asks for the usage screen: nothing else of the
+// command line counts, and no file is looked at.
+TEST_F(DriverTest, AHelpSwitchShowsTheUsageAndTouchesNoFile) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-?"}, {"/?"}, {"--HELP"}, {"-Kill", "-M/max/MSGAREA.CTL", "-?"},
+           {"-Bnosuch", "--help"}, {"-?", "--version"}}) {
+    FakeBoard fresh;
+    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Snapshot(), UsageText()) << testing::PrintToString(arguments);
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kOpen), 0);
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+  }
+}
+
+TEST(FindInfoSwitchTest, TheFirstOfTheSwitchesCounts) {
+  const std::vector<std::pair<std::vector<std::string>, InfoSwitch>> cases = {
+      {{}, InfoSwitch::kNone},
+      {{"-Kill", "-MX"}, InfoSwitch::kNone},
+      {{"-help", "-h", "?", "--helpme", "-??"}, InfoSwitch::kNone},
+      {{"--help"}, InfoSwitch::kHelp},
+      {{"-MX", "/?"}, InfoSwitch::kHelp},
+      {{"--Version"}, InfoSwitch::kVersion},
+      {{"--version", "-?"}, InfoSwitch::kVersion},
+      {{"-?", "--version"}, InfoSwitch::kHelp},
+  };
+  for (const auto& [arguments, found] : cases)
+    EXPECT_EQ(FindInfoSwitch(arguments), found) << testing::PrintToString(arguments);
+  EXPECT_EQ(VersionLine("tarnvel", kTarnvelVersion), "tarnvel 2.10");
 }
 
 TEST_F(DriverTest, ARunThatChangesNothingShowsItsFilesAndErasesTheOutput) {

@@ -29,8 +29,10 @@ inline std::string BannerText() {
          "\n";
 }
 
-inline std::string UsageText() {
-  return BannerText() +
+// With `missing`, the line above the usage text that names what the
+// command line lacks.
+inline std::string UsageText(const std::string& missing = "") {
+  return BannerText() + (missing.empty() ? "" : missing + "\n") +
          "Tarnvel Usage :\n"
          "\n"
          "Usage is TARNVEL [option] [option] [option]... where the options are :\n"

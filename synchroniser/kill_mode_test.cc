@@ -117,6 +117,16 @@ TEST(KillModeTest, ANoPathWarningAlreadyInPlaceIsNotRepeated) {
        Join(net, kNoPathWarning, {"  Desc last"}, kAlignWarning), 1, 1},
       {"the same block the next time", Join(net, kNoPathWarning, {"  Desc last"}, kAlignWarning),
        Join(net, kNoPathWarning, {"  Desc last"}, kAlignWarning), 0, 0},
+      // Update-Description mode put a Desc row after the block's last line
+      // between two nights.
+      {"in a block that runs to the end of the file, further up",
+       Join({"MsgArea N"}, kNoPathWarning, {"  Tag nopath", "  Desc Added later"}),
+       Join({"MsgArea N"}, kNoPathWarning, {"  Tag nopath", "  Desc Added later"}), 0, 0},
+      {"further up in a block with an end line: not in place",
+       Join({"MsgArea N"}, kNoPathWarning, {"  Tag nopath", "End MsgArea"}),
+       Join(Join({"MsgArea N"}, kNoPathWarning, {"  Tag nopath"}), kNoPathWarning,
+            {"End MsgArea"}),
+       1, 1},
   });
 }
 

@@ -25,21 +25,27 @@ class ControlLines {
 
   bool AtEnd() { return next_ == held_count_ && file_.AtEnd(); }
 
-  void Read(std::string& line) {
+  // The next line, cut to a line's length; true when that cut it. (Lines
+  // are read a character longer than they are kept, to see that.)
+  bool Read(std::string& line) {
     if (next_ == held_count_) {
-      file_.ReadLine(line, kMaxLineLength);
-      return;
+      file_.ReadLine(line, kMaxLineLength + 1);
+    } else {
+      line.swap(held_[next_++]);
+      if (next_ == held_count_) next_ = held_count_ = 0;
     }
-    line.swap(held_[next_++]);
-    if (next_ == held_count_) next_ = held_count_ = 0;
+    if (line.size() <= kMaxLineLength) return false;
+    line.resize(kMaxLineLength);
+    return true;
   }
 
   // The lines from the `skip`th one not yet read on, at most `count` of
-  // them: fewer only at the end of the file.
+  // them: fewer only at the end of the file. A line that Read will cut is
+  // a character longer here.
   std::span<const std::string> Ahead(size_t skip, size_t count) {
     while (held_count_ - next_ < skip + count && !file_.AtEnd()) {
       if (held_count_ == held_.size()) held_.emplace_back();
-      file_.ReadLine(held_[held_count_++], kMaxLineLength);
+      file_.ReadLine(held_[held_count_++], kMaxLineLength + 1);
     }
     size_t first = std::min(next_ + skip, held_count_);
     return std::span<const std::string>(held_).subspan(first,
@@ -62,7 +68,9 @@ std::string& NewRow(AreaBlock& block) {
 void ClearBlock(AreaBlock& block) {
   block.RowCount = 0;
   block.EndRow = 0;
+  block.HasEndLine = false;
   block.WarningFollows = false;
+  block.CutRows.clear();
   block.Tag.clear();
   block.TagRow = kNoRow;
 }
@@ -95,7 +103,9 @@ bool WarningFollowsEndLine(ControlLines& lines, LineGroup warning) {
 // A block that runs to the end of the file holds, as its last rows, the
 // groups that earlier runs wrote after it: its end row is the one in front
 // of them. A SqaFix comment row goes with the Desc row above it, so that
-// the lines added in front of the end row do not part them.
+// the lines added in front of the end row do not part them. The mode's own
+// group counts wherever it stands among the rows: lines put after the file's
+// end later (the sysop's own, or a Desc row) joined the block after it.
 void FindEndRowBeforeClosingGroups(const RewriteMode& mode, AreaBlock& block) {
   std::span<const std::string> rows = block.Rows();
   // The opening row, and the row after it that every block has, come
@@ -104,13 +114,14 @@ void FindEndRowBeforeClosingGroups(const RewriteMode& mode, AreaBlock& block) {
   for (;;) {
     LineGroup group = GroupAfterBlockAtEnd(rows.subspan(2, end - 2));
     if (group.empty()) break;
-    if (group.data() == mode.WarningAfterBlock().data()) block.WarningFollows = true;
     end -= group.size();
   }
   block.EndRow = end - 1;
   if (block.EndRow >= 2 && IsSqaFixCommentRow(rows[block.EndRow]) &&
       RowCarriesKeyword(rows[block.EndRow - 1], "DESC") != std::string_view::npos)
     --block.EndRow;
+  LineGroup warning = mode.WarningAfterBlock();
+  block.WarningFollows = !warning.empty() && GroupStandsAmong(rows.subspan(2), warning);
 }
 
 // Gathers the block that `line` opens, up to its end line or the end of the
@@ -123,9 +134,9 @@ void CollectBlock(RewriteMode& mode, ControlLines& lines, AreaBlock& block,
   // a file whose last line opens a block gives it an empty second row.
   do {
     std::string& row = NewRow(block);
-    lines.Read(row);
-    TestCopy copy = MakeTestCopy(row, test_copy);
     size_t index = block.RowCount - 1;
+    if (lines.Read(row)) block.CutRows.push_back(index);
+    TestCopy copy = MakeTestCopy(row, test_copy);
     mode.TestBlockLine(index, copy);
     NoteTagLine(block, index, copy);
     ended = EndsBlock(copy);
@@ -135,6 +146,7 @@ void CollectBlock(RewriteMode& mode, ControlLines& lines, AreaBlock& block,
     return;
   }
   block.EndRow = block.RowCount - 1;
+  block.HasEndLine = true;
   LineGroup warning = mode.WarningAfterBlock();
   if (!warning.empty()) block.WarningFollows = WarningFollowsEndLine(lines, warning);
 }
@@ -180,11 +192,6 @@ void AppendNonBlanks(std::string& to, std::string_view text) {
   }
 }
 
-std::string CutToBuiltRowLength(std::string text) {
-  if (text.size() > kBuiltRowLength) text.resize(kBuiltRowLength);
-  return text;
-}
-
 EchoedOutput::EchoedOutput(TextWriter& file, Screen& screen) : file_(file), screen_(screen) {
   if (!screen.Shown())
     kept_.resize(2 * static_cast<size_t>(screen.WindowBottom() - screen.WindowTop() + 1));
@@ -222,15 +229,29 @@ void EchoedOutput::WriteAddedLines(LineGroup lines) {
   for (std::string_view line : lines) Echo(line);
 }
 
-bool GroupStandsBeforeEnd(const AreaBlock& block, LineGroup group) {
+bool AreaBlock::WasCut(size_t row) const {
+  return std::find(CutRows.begin(), CutRows.end(), row) != CutRows.end();
+}
+
+bool RowReadsAs(const AreaBlock& block, size_t row, std::string_view built) {
+  std::string_view now = block.BlockLines[row];
+  if (now == built) return true;
+  return block.WasCut(row) && built.size() > now.size() && built.substr(0, now.size()) == now;
+}
+
+bool GroupStandsInPlace(const AreaBlock& block, LineGroup group) {
   // Row 0 opens the block: it is never part of a group.
+  std::span<const std::string> rows = block.Rows();
+  if (!block.HasEndLine) return GroupStandsAmong(rows.subspan(1), group);
   if (block.EndRow < group.size() + 1) return false;
-  return LinesAre(block.Rows().subspan(block.EndRow - group.size(), group.size()), group);
+  return LinesAre(rows.subspan(block.EndRow - group.size(), group.size()), group);
 }
 
 std::string& InsertRow(AreaBlock& block, size_t at) {
   NewRow(block);
   if (at <= block.EndRow) ++block.EndRow;
+  for (size_t& cut : block.CutRows)
+    if (cut >= at) ++cut;
   auto begin = block.BlockLines.begin();
   std::rotate(begin + static_cast<std::ptrdiff_t>(at),
               begin + static_cast<std::ptrdiff_t>(block.RowCount - 1),

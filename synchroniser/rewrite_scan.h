@@ -20,9 +20,6 @@
 namespace tarnvel {
 
 inline constexpr int kEchoWindowTop = 11;
-// Rows this program builds itself (a rewritten Desc or Path row, the SqaFix
-// comment row) are cut to this length; rows read from the file are not.
-inline constexpr size_t kBuiltRowLength = 100;
 inline constexpr size_t kNoRow = static_cast<size_t>(-1);
 
 // The block in hand and what the scan noted of it. Rows are counted from 0
@@ -36,16 +33,22 @@ struct AreaBlock {
   // its last row in front of the warning groups that earlier runs wrote
   // after it (they are the file's last lines, so they joined the block).
   size_t EndRow = 0;
+  // False for a block that runs to the end of the file.
+  bool HasEndLine = false;
   // The mode's warning group for after the block already stands there:
-  // among the groups right after the end line, or among the closing groups
+  // among the groups right after the end line, or anywhere among the rows
   // of a block that runs to the end of the file.
   bool WarningFollows = false;
+  // The rows whose line was longer than a line is read to: they hold its
+  // first characters only. Seldom any.
+  std::vector<size_t> CutRows;
   // Every non-blank character after the keyword of the Tag lines up to a
   // comment, upper case, at most 255 characters.
   std::string Tag;
   size_t TagRow = kNoRow;  // the first Tag line
 
   std::span<const std::string> Rows() const { return {BlockLines.data(), RowCount}; }
+  bool WasCut(size_t row) const;
 };
 
 // A line under the block tests, and where its first character other than
@@ -160,10 +163,18 @@ bool IsCopiedWithoutALook(std::string_view line);
 // Appends the characters of `text` that are neither blank nor tab, keeping
 // `to` within the 255-character limit of a line.
 void AppendNonBlanks(std::string& to, std::string_view text);
-std::string CutToBuiltRowLength(std::string text);
 
-// Whether the rows right in front of the block's end row are `group`.
-bool GroupStandsBeforeEnd(const AreaBlock& block, LineGroup group);
+// Whether `built`, a row this program makes for the block, is what row
+// `row` already says: the same text, or, where the reading cut the row's
+// line, the same first characters (its rest was never read, so the row
+// built is taken for it).
+bool RowReadsAs(const AreaBlock& block, size_t row, std::string_view built);
+
+// Whether `group` (written inside a block, in front of its end row) is
+// there already: right in front of the end row; in a block without an end
+// line, anywhere after its opening row, since rows that other modes add to
+// such a block (a Desc row after its Tag line) may come to stand after it.
+bool GroupStandsInPlace(const AreaBlock& block, LineGroup group);
 // Makes room for a row at `at`; the rows from there on move down by one
 // (the end row too). Returns the new row, for the caller to fill.
 std::string& InsertRow(AreaBlock& block, size_t at);

@@ -137,6 +137,11 @@ TEST(RewriteScanTest, LooksForTheModesWarningPastTheEndLineAndAtTheEndOfTheFile)
        Join({"<2|follows>", "MsgArea A", "Tag a", "Desc x", ";SqaFix Desc y"}, kDescWarning)},
       {"but not with another row", {"MsgArea A", "Tag a", ";SqaFix Desc y"},
        {"<2>", "MsgArea A", "Tag a", ";SqaFix Desc y"}},
+      {"such a block with lines after the warning", Join(open_block, kDescWarning, {"; later"}),
+       Join({"<7|follows>"}, open_block, kDescWarning, {"; later"})},
+      {"such a block with the warning among its first rows",
+       Join({"MsgArea A", "Tag a"}, kDescWarning, {"Desc x"}),
+       Join({"<7|follows>", "MsgArea A", "Tag a"}, kDescWarning, {"Desc x"})},
       {"the row after the opening row is the block's own",
        Join({"MsgArea A"}, kDescWarning), Join({"<5>", "MsgArea A"}, kDescWarning)},
   };

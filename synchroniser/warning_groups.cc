@@ -27,6 +27,13 @@ bool LinesAre(std::span<const std::string> lines, LineGroup group) {
   return std::equal(lines.begin(), lines.end(), group.begin(), group.end());
 }
 
+bool GroupStandsAmong(std::span<const std::string> lines, LineGroup group) {
+  return std::search(lines.begin(), lines.end(), group.begin(), group.end(),
+                     [](const std::string& line, std::string_view of_group) {
+                       return line == of_group;
+                     }) != lines.end();
+}
+
 LineGroup GroupAfterBlockAtStart(std::span<const std::string> lines) {
   for (LineGroup group : kGroupsAfterBlock)
     if (lines.size() >= group.size() && LinesAre(lines.first(group.size()), group)) return group;

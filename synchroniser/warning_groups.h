@@ -60,6 +60,8 @@ bool IsSqaFixCommentRow(std::string_view row);
 
 // Whether `lines` are exactly the lines of `group`, compared by their text.
 bool LinesAre(std::span<const std::string> lines, LineGroup group);
+// Whether the lines of `group` stand one after the other anywhere in `lines`.
+bool GroupStandsAmong(std::span<const std::string> lines, LineGroup group);
 
 // The group of kGroupsAfterBlock that `lines` begin with, or an empty one.
 LineGroup GroupAfterBlockAtStart(std::span<const std::string> lines);

@@ -467,6 +467,7 @@ bool IsTarnvelArgument(std::string word) {
   std::string upper;
   for (char c : word) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper == "-ALIGN" || upper == "-DESC" || upper == "-KILL" || upper == "-PASS") return true;
+  if (upper == "--HELP" || upper == "-?" || upper == "--VERSION") return true;
   return upper.size() >= 2 && std::string("BMORT").find(upper[1]) != std::string::npos;
 }
 

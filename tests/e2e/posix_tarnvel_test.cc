@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary on boards on disk, where the disk has symbolic
 // links and a device that is always full.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "tests/e2e/add_mode_board.h"
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/e2e_posix.h"
 
 namespace {
 
@@ -19,6 +21,19 @@ TEST_F(AddModeBoard, AFullDiskEndsWithTheErrorNumber) {
             std::string::npos)
       << result.output;
   EXPECT_EQ(result.output.find("Tarnvel added"), std::string::npos);
+}
+
+// On a terminal too, --version is one line: no title, no escape sequence,
+// and the terminal left as it was.
+TEST(TarnvelOnATerminalTest, TheVersionIsOneLineAndNoScreen) {
+  BoardRun run;
+  Started started = Start(run, {"--version"}, true);
+  int wstatus = WaitForEnd(started);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << wstatus;
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_EQ(started.screen, "tarnvel 2.10\r\n");
+  ExpectSaneTerminal(started);
+  CloseTerminal(started);
 }
 
 TEST_F(AddModeBoard, TheOutputMayNotBeAnInputUnderAnotherName) {

@@ -308,6 +308,80 @@ TEST_F(SmallBoardTest, ANightlyJobThatInstallsTheOutputChangesNothingAfterTheFir
   EXPECT_EQ(run.board.Read("MSGAREA.CTL"), after_the_first_night);
 }
 
+// Each night's output installed in place of the control file, as the
+// nightly job does; the summary of each night.
+class NightAfterNight : public SmallBoardTest {
+ protected:
+  std::string Night(const Lines& arguments) {
+    ProgramResult result = run.Tarnvel(arguments);
+    EXPECT_EQ(result.status, 0) << result.output;
+    if (run.board.Exists("MSGAREA.TRV"))
+      run.board.Write("MSGAREA.CTL", run.board.Read("MSGAREA.TRV"));
+    size_t summary = result.output.find("\nTarnvel altered ");
+    if (summary == std::string::npos) summary = result.output.find("\nNo areas changed");
+    return summary == std::string::npos
+               ? result.output
+               : result.output.substr(summary + 1, result.output.find('\n', summary + 1) - summary - 1);
+  }
+};
+
+// A value is never cut, whatever column it starts in and however long it
+// is: the first night writes it whole, the second finds nothing to do.
+TEST_F(NightAfterNight, ValuesPastColumn100ComeThroughWholeAndSettleInOneNight) {
+  const std::string indent(104, ' ');
+  const std::string long_text = "A description of " + std::string(90, 'x') + " characters";
+  const std::string long_path = "/var/spool/fido/" + std::string(100, 'p');
+  run.board.Write("SQUISH.CFG", Dos("EchoArea FAR " + long_path + " -$\n"));
+  run.board.Write("BACKBONE.NA", Dos("FAR                 " + long_text + "\n"));
+  run.board.Write("SQAFIX.CFG", Dos("EchoArea FAR /x \"The SqaFix text\"\n"));
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea FAR\n"
+                                     "  Tag far\n" +
+                                     indent + "Desc     Old text\n" +
+                                     indent + "Path     /msg/old\n"
+                                     "End MsgArea\n"));
+  const Lines desc = {"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA", "-RSQAFIX.CFG"};
+  const Lines align = {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"};
+  EXPECT_EQ(Night(desc), "Tarnvel altered 1 area in MSGAREA.TRV");
+  EXPECT_EQ(Night(align), "Tarnvel altered 1 area in MSGAREA.TRV");
+  const std::string settled = Dos("MsgArea FAR\n"
+                                  "  Tag far\n" +
+                                  indent + "Desc     " + long_text + "\n"
+                                  ";SqaFix Desc     The SqaFix text\n" +
+                                  indent + "Path     " + long_path + "\n"
+                                  "End MsgArea\n");
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), settled);
+  for (const Lines& arguments : {desc, align})
+    EXPECT_EQ(Night(arguments), "No areas changed, or no areas found.") << arguments[0];
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"), settled);
+}
+
+// A file that ends inside its last block: Update-Description mode adds a
+// Desc row after the block's Tag line between two Path-Align nights, so
+// that the no-path group written the first night no longer stands right
+// before the block's last line. It is written once all the same.
+TEST_F(NightAfterNight, ThePathGroupOfABlockWithoutAnEndLineIsWrittenOnce) {
+  // The tosser carries the area, but gives it no path.
+  run.board.Write("SQUISH.CFG", Dos("EchoArea LAST\n"));
+  run.board.Write("BACKBONE.NA", Dos("LAST                The last area\n"));
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea LAST\n"
+                                     "  Tag last"));
+  const Lines align = {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"};
+  EXPECT_EQ(Night(align), "Tarnvel altered 1 area in MSGAREA.TRV");
+  EXPECT_EQ(Night({"-Desc", "-MMSGAREA.CTL", "-BBACKBONE.NA"}),
+            "Tarnvel altered 1 area in MSGAREA.TRV");
+  EXPECT_EQ(Night(align), "No areas changed, or no areas found.");
+  EXPECT_EQ(Night({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}),
+            "No areas changed, or no areas found.");
+  EXPECT_EQ(run.board.Read("MSGAREA.CTL"),
+            Dos("MsgArea LAST\n"
+                "\n"
+                ";WARNING: This area does NOT have a path statement and Tarnvel could not get\n"
+                ";the path from SQUISH.CFG!!!\n"
+                "\n"
+                "  Tag last\n"
+                "  Desc The last area\n"));
+}
+
 TEST_F(SmallBoardTest, LongLinesAndLongBlocksComeThroughWhole) {
   std::string long_comment = "  ; " + std::string(200, 'c');
   std::string control = "MsgArea BIG\n  Tag big\n" + long_comment + "\n";

@@ -22,6 +22,51 @@ TEST(TarnvelProgramTest, NoArgumentsPrintTheUsageScreenAsTheLog) {
   EXPECT_EQ(result.errors, "");
 }
 
+// Both programs: a help switch gives the usage screen, --version one line
+// and nothing else; both end with status 0 and make no file.
+TEST(TarnvelProgramTest, TheHelpAndVersionSwitches) {
+  struct Case {
+    std::string binary;
+    std::vector<std::string> arguments;
+    std::string output;  // the whole output; for the usage screen a line of it
+    bool usage;
+  };
+  const std::string tarnvel_usage = "\nSee TARNVEL.DOC for more information.\n";
+  const std::string naconv_usage = "\nRead NACONV.CFG/NACONV.DOC for more info\n";
+  const Case cases[] = {
+      {TarnvelBinary(), {"--help"}, tarnvel_usage, true},
+      {TarnvelBinary(), {"-?"}, tarnvel_usage, true},
+      {TarnvelBinary(), {"/?"}, tarnvel_usage, true},
+      {TarnvelBinary(), {"-Kill", "-MMSGAREA.CTL", "--help"}, tarnvel_usage, true},
+      {TarnvelBinary(), {"--version"}, "tarnvel 2.10", false},
+      {TarnvelBinary(), {"-Kill", "--version", "-MMSGAREA.CTL"}, "tarnvel 2.10", false},
+      {NaconvBinary(), {"--help"}, naconv_usage, true},
+      {NaconvBinary(), {"-?"}, naconv_usage, true},
+      {NaconvBinary(), {"/?"}, naconv_usage, true},
+      {NaconvBinary(), {"--version"}, "naconv 1.00", false},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.binary + " " + testing::PrintToString(c.arguments);
+    ScratchDir dir;
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.environment = {{"PATH", "/usr/bin:/bin"}, {"TEMP", dir.path()}};
+    ProgramResult result = RunProgram(c.binary, c.arguments, options);
+    EXPECT_EQ(result.status, 0) << what;
+    EXPECT_EQ(result.errors, "") << what;
+    EXPECT_TRUE(dir.List().empty()) << what;
+    if (c.usage) {
+      EXPECT_NE(result.output.find(c.output), std::string::npos) << what << "\n" << result.output;
+      EXPECT_EQ(result.output.find("Error accessing"), std::string::npos) << what;
+    } else {
+      std::string line = result.output;
+      for (const std::string end : {"\n", "\r"})
+        if (!line.empty() && line.substr(line.size() - 1) == end) line.pop_back();
+      EXPECT_EQ(line, c.output) << what;
+    }
+  }
+}
+
 TEST_F(AddModeBoard, WritesTheMissingBlocksBesideTheControlFile) {
   ProgramResult result =
       run.Tarnvel({"-Mmsg/MSGAREA.CTL", "-Tmsg/SQUISH.CFG", "-BBACKBONE.NA"}, "msg/MSGAREA.TRV");

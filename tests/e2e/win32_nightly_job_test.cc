@@ -182,6 +182,51 @@ TEST_F(NightlyBatchJob, KeepsALogPerRunAndTheLastSevenBackups) {
       << log;
 }
 
+// With TARNVEL naming the program, it need not be on the PATH.
+TEST_F(NightlyBatchJob, TheProgramMayBeNamedInsteadOfOnThePath) {
+  const std::string first_output = KillOutput();
+  ProgramResult result =
+      Run({{"STAMP", Night(1)}, {"TARNVEL", Backslashed(TarnvelBinary())}}, WindowsSystemDirectory());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(root.Read("board\\MSGAREA.CTL"), first_output);
+  // Without it, and without the program on the PATH, nothing is replaced.
+  AddDroppedArea("GONE");
+  InputGuard guard(root / "board");
+  result = RunJob({{"STAMP", Night(2)}}, WindowsSystemDirectory());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.output, "nightly-kill: tarnvel ended with status ")) << result.output;
+  guard.ExpectUnchanged();
+}
+
+// What the job can see of names that are not its own here: Wine gives
+// every file the running user as owner and makes no links, so those cases
+// are the POSIX job's tests' (and a real Windows' to try by hand).
+TEST_F(NightlyBatchJob, AFileInPlaceOfItsFoldersStopsItAndAFolderIsNoOutput) {
+  root.Write("board\\TAKEN", "not a folder");
+  for (const std::string setting : {"LOGDIR", "BACKUPDIR"}) {
+    SCOPED_TRACE(setting);
+    InputGuard guard(root / "board");
+    ProgramResult result = Run({{"STAMP", Night(1)}, {setting, root / "board\\TAKEN"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output,
+              "nightly-kill: " + root.path() + "\\board\\TAKEN is not a directory; nothing done\r\n");
+    guard.ExpectUnchanged();
+  }
+  // A folder where the output should be is nothing to read or put in place.
+  InputGuard guard(root / "board");
+  ProgramResult result =
+      Run({{"STAMP", Night(2)},
+           {"STAND_IN_FOLDER", "1"},
+           {"STAND_IN_SAYS", "Tarnvel altered 1 area in MSGAREA.NEW\n"}},
+          Backslashed(STAND_IN_DIRECTORY));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.output, "nightly-kill: MSGAREA.NEW is not tarnvel's (a folder, a "
+                                      "link, or another user's); MSGAREA.CTL left as it was\r\n"))
+      << result.output;
+  guard.ExpectUnchanged({"MSGAREA.NEW"});
+  EXPECT_TRUE(root.List("backup").empty()) << "a backup was made";
+}
+
 TEST_F(NightlyBatchJob, LeavesTheControlFileAloneWithoutASuccessLineAndAnOutput) {
   const std::string stand_in = Backslashed(STAND_IN_DIRECTORY);
   struct Case {
