@@ -301,6 +301,27 @@ std::unique_ptr<ReadHandle> Win32FileSystem::OpenForReading(const std::string& p
   return std::make_unique<Win32ReadHandle>(handle);
 }
 
+std::unique_ptr<ReadHandle> Win32FileSystem::OpenRegularFileForReading(const std::string& path,
+                                                                       FileFailure* failure) {
+  InterruptPoint();
+  // Opening a pipe or a device (NUL, CON) does not wait; what it is shows
+  // once it is open.
+  HANDLE handle = CreateFileW(WideFromText(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail(failure, LastError());
+    return nullptr;
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK ||
+      (Attributes(handle) & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(handle);
+    Fail(failure, ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return std::make_unique<Win32ReadHandle>(handle);
+}
+
 std::unique_ptr<WriteHandle> Win32FileSystem::OpenForWriting(const std::string& path,
                                                              LinkRule links, bool* created,
                                                              FileFailure* failure) {
