@@ -39,12 +39,13 @@ std::string Canonical(const AreaDeclaration& area) {
   if (area.Storage) flags += *area.Storage == AreaStorage::kSquish ? " -$" : " -f";
   if (area.PassThrough) flags += " -0";
   if (!area.Address.empty()) flags += " -p" + std::string(area.Address);
+  if (area.DropsPoint) flags += " -p";
   return flags;
 }
 
 bool SameDeclaration(const AreaDeclaration& a, const AreaDeclaration& b) {
   return a.Kind == b.Kind && a.Tag == b.Tag && a.Path == b.Path && a.Storage == b.Storage &&
-         a.PassThrough == b.PassThrough && a.Address == b.Address;
+         a.PassThrough == b.PassThrough && a.Address == b.Address && a.DropsPoint == b.DropsPoint;
 }
 
 void CheckDeclarationWords(std::string_view line, const AreaDeclaration& area) {

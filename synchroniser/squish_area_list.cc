@@ -15,6 +15,16 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// "1:2/3.4" less its point: "1:2/3".
+std::string WithoutPoint(std::string_view address) {
+  size_t node = address.rfind('/');
+  size_t point = address.find('.', node == std::string_view::npos ? 0 : node);
+  if (point == std::string_view::npos) return std::string(address);
+  size_t end = point + 1;
+  while (end < address.size() && address[end] >= '0' && address[end] <= '9') ++end;
+  return std::string(address.substr(0, point)) + std::string(address.substr(end));
+}
+
 std::string_view WithoutTrailingSeparator(std::string_view path) {
   if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
@@ -67,6 +77,7 @@ void SquishAreaList::Declare(const AreaDeclaration& declaration) {
   if (declaration.Storage) area->Storage = *declaration.Storage;
   area->PassThrough |= declaration.PassThrough;
   if (!declaration.Address.empty()) area->Address = texts_.Keep(declaration.Address);
+  if (declaration.DropsPoint) area->Address = texts_.Keep(WithoutPoint(area->Address));
 }
 
 std::vector<TosserArea> SquishAreaList::Areas() const {

@@ -19,7 +19,8 @@ class SquishAreaList {
   // the end of the list; a tag declared before stays where it first came,
   // gets the new path unless that is the old one in another case, and
   // adds the line's flags to its own: a storage flag or an address given
-  // replaces the old, pass-through once given stays, and the kinds add up
+  // replaces the old (a bare -p drops the point of the address), pass-
+  // through once given stays, and the kinds add up
   // (netmail before bad messages before duplicates before echomail). A
   // path loses one trailing '\' and then one trailing '/'.
   //

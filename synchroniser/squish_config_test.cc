@@ -14,7 +14,8 @@ namespace tarnvel {
 namespace {
 
 // A declaration as "<kind> <tag>|<path>|<storage>|<pass-through>|<address>",
-// the storage S, M or - (none given).
+// the storage S, M or - (none given), the address followed by " -p" when a
+// bare -p drops its point.
 std::string DeclarationText(const AreaDeclaration& area) {
   static const char* const kKinds[] = {"echo", "net", "bad", "dupe"};
   std::string storage = !area.Storage                          ? "-"
@@ -22,7 +23,7 @@ std::string DeclarationText(const AreaDeclaration& area) {
                                                                 : "M";
   return std::string(kKinds[static_cast<int>(area.Kind)]) + " " + std::string(area.Tag) + "|" +
          std::string(area.Path) + "|" + storage + "|" + (area.PassThrough ? "P" : "-") + "|" +
-         std::string(area.Address);
+         std::string(area.Address) + (area.DropsPoint ? " -p" : "");
 }
 
 std::string LineText(const SquishConfigLine& line) {
@@ -89,8 +90,9 @@ TEST(SquishConfigLineTest, FlagsAndLinksStandInAnyOrderAndTheLastOfEachKindCount
       {"EchoArea A /a -p1:234/5 2:250/0", "echo A|/a|-|-|1:234/5"},
       {"EchoArea A /a 2:250/0 -$ -P1:234/5", "echo A|/a|S|-|1:234/5"},
       {"EchoArea A /a -p1:1/1 /P2:2/2.1", "echo A|/a|-|-|2:2/2.1"},
-      {"EchoArea A /a -p1:1/1 -p", "echo A|/a|-|-|1:1/1"},
-      {"EchoArea A /a -p 1:1/1", "echo A|/a|-|-|"},
+      {"EchoArea A /a -p1:1/1.2 -p", "echo A|/a|-|-|1:1/1.2 -p"},
+      {"EchoArea A /a -p -p1:1/1.2", "echo A|/a|-|-|1:1/1.2"},
+      {"EchoArea A /a -p 1:1/1", "echo A|/a|-|-| -p"},
       // Flags the tosser knows of no storage or address, and links.
       {"EchoArea A /a -h -s -x -+ 2:250/0 .1", "echo A|/a|-|-|"},
       {"EchoArea A /a - /", "echo A|/a|-|-|"},
@@ -195,6 +197,11 @@ TEST_F(ReadSquishConfigTest, DeclarationsOfOneTagAddUpToOneAreaWhereverTheyStand
       {"the address given last wins, a line without one keeps it",
        "EchoArea A /a -p1:1/1\r\nEchoArea A /a\r\nEchoArea B /b -p1:1/1\r\nEchoArea B /b /P3:3/3.1\r\n",
        "", "EchoArea\tA\t/a\t*.MSG\t-\t1:1/1\nEchoArea\tB\t/b\t*.MSG\t-\t3:3/3.1\n"},
+      {"a -p with no address glued to it drops the point of the address",
+       "EchoArea A /a -p1:2/3.4\r\nEchoArea A /a -p 9:9/9\r\nEchoArea B /b -p1:2/3.5@fido -p\r\n"
+       "EchoArea C /c -p\r\n",
+       "", "EchoArea\tA\t/a\t*.MSG\t-\t1:2/3\nEchoArea\tB\t/b\t*.MSG\t-\t1:2/3@fido\n"
+       "EchoArea\tC\t/c\t*.MSG\t-\t\n"},
       {"the kinds add up: netmail, then bad messages, then duplicates, then echomail",
        "NetArea N /n\r\nEchoArea N /n2\r\nEchoArea B /b\r\nBadArea B /b\r\nDupeArea D /d\r\n"
        "BadArea D /d\r\nDupeArea E /e\r\nEchoArea E /e\r\n",

@@ -42,6 +42,7 @@ void TakeFlag(std::string_view word, AreaDeclaration& area) {
     case 'F': area.Storage = AreaStorage::kMsg; break;
     case 'P':
       // An address written apart from its -p is a link, not the address.
+      area.DropsPoint = word.size() == 2;
       if (word.size() > 2) area.Address = word.substr(2);
       break;
     default: break;

@@ -23,6 +23,9 @@ struct AreaDeclaration {
   bool PassThrough = false;
   // The address glued to the line's last -p that has one; empty if none.
   std::string_view Address;
+  // A -p with nothing glued to it keeps the address but for its point: it
+  // came after the last address given (or the line gives none).
+  bool DropsPoint = false;
 };
 
 enum class SquishLineKind { kOther, kArea, kInclude, kAreasBbs };

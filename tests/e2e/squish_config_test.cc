@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/new_blocks.h"
 #include "tests/e2e/split_config_board.h"
 
 namespace {
@@ -13,22 +14,7 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::string NewBlock(const std::string& name, const std::string& tag, const std::string& path,
-                     const std::string& style, const std::string& origin) {
-  return Dos("MsgArea " + name + "\n" +
-             "       Acs              Normal\n" +
-             "       Desc             " + tag + "\n" +
-             "       Path             " + path + "\n" +
-             "       Style            Pub Echo RealName " + style + "\n" +
-             "       Tag              " + tag + "\n" +
-             "\n" +
-             "       Origin           " + origin + "  Your Origin Line\n" +
-             "End MsgArea\n" +
-             "\n");
-}
-
-const std::string kNoAddress = ".  .";
-
+using namespace new_blocks;
 using namespace split_config_board;
 
 TEST_F(SplitConfigBoard, AddModeAddsTheAreasOfEveryFileInTheTossersOrder) {
