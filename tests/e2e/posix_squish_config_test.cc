@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The real tarnvel binary on a board with its SQUISH.CFG in several files,
 // where the disk has symbolic and hard links.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,26 @@ TEST_F(SplitConfigBoard, NoIncludedOrAreasBbsFileIsEverTheOutput) {
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(Contains(result.output, "Cannot have the same input and output file!!!"))
         << output << "\n" << result.output;
+  }
+}
+
+TEST(IncludedFileTest, OnlyARegularFileIsReadForAnIncludeOrAreasBbs) {
+  // An endless file, a full one, a FIFO nobody writes to, and a link to
+  // each: the run must neither wait nor read for ever.
+  BoardRun run;
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea A\n  Tag A\nEnd MsgArea\n"));
+  ASSERT_EQ(mkfifo((run.board / "areas.fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (run.board / "zero.lnk").c_str()), 0);
+  ASSERT_EQ(symlink("areas.fifo", (run.board / "fifo.lnk").c_str()), 0);
+  for (const char* name : {"/dev/zero", "/dev/full", "areas.fifo", "zero.lnk", "fifo.lnk"}) {
+    for (const char* keyword : {"Include", "AreasBBS"}) {
+      run.board.Write("SQUISH.CFG", Dos(std::string(keyword) + " " + name + "\n"));
+      ProgramResult result = run.Tarnvel({"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "");
+      EXPECT_TRUE(Contains(result.output, "\nError accessing : " + std::string(name) +
+                                              "\n\nReason : Access denied\n"))
+          << keyword << " " << name << "\n" << result.output;
+      EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+    }
   }
 }
 

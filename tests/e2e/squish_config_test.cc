@@ -105,4 +105,48 @@ TEST_F(SplitConfigBoard, AFileThatCannotBeReadStopsTheRunBeforeTheOutputIsMade) 
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), "an older output\r\n");
 }
 
+// A device where a file of areas belongs: the host's endless reader.
+#ifdef _WIN32
+const char* const kDevice = "NUL";
+#else
+const char* const kDevice = "/dev/zero";
+#endif
+
+TEST(IncludeBoundsTest, ADeviceIncludedOrNamedAsAreasBbsIsRefused) {
+  BoardRun run;
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea A\n  Tag A\nEnd MsgArea\n"));
+  for (const char* keyword : {"Include", "AreasBBS"}) {
+    run.board.Write("SQUISH.CFG", Dos("EchoArea A /msg/a\n" + std::string(keyword) + " " + kDevice + "\n"));
+    ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "");
+    EXPECT_TRUE(Contains(result.output, "Processing command line\n\n\nError accessing : " +
+                                            std::string(kDevice) + "\n\nReason : Access denied\n"))
+        << keyword << "\n" << result.output;
+    EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+  }
+}
+
+TEST(IncludeBoundsTest, TenIncludesALevelSevenDeepEndWithAReportBeforeAnyOutput) {
+  // Ten million files to read through the Include lines: the run stops at
+  // the 10,001st, before the output is made.
+  BoardRun run;
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea LEAF\n  Tag LEAF\nEnd MsgArea\n"));
+  auto TenIncludesOf = [](const std::string& name) {
+    std::string lines;
+    for (int i = 0; i < 10; ++i) lines += "Include " + name + "\n";
+    return Dos(lines);
+  };
+  run.board.Write("SQUISH.CFG", TenIncludesOf("L1.CFG"));
+  for (int level = 1; level < 7; ++level)
+    run.board.Write("L" + std::to_string(level) + ".CFG",
+                    TenIncludesOf("L" + std::to_string(level + 1) + ".CFG"));
+  run.board.Write("L7.CFG", Dos("EchoArea LEAF /msg/leaf\n"));
+  ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "");
+  // Depth first, most files opened are the leaves, and so is the 10,001st.
+  EXPECT_TRUE(Contains(result.output, "Processing command line\n\n\nCannot include : L7.CFG\n\n"
+                                      "Reason : More than 10000 files to read for SQUISH.CFG\n"))
+      << result.output;
+  EXPECT_FALSE(Contains(result.output, "Input Files"));
+  EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+}
+
 }  // namespace
