@@ -228,7 +228,8 @@ class IndexedTosser final : public TosserLookup {
     while (!tosser_.AtEnd()) {
       TosserArea area = tosser_.NextArea();
       size_t number = ++count_;
-      if (area.Tag.empty() || entries_.Find(area.Tag)) continue;
+      // Each tag is one area: no second area of a tag to pass over.
+      if (area.Tag.empty()) continue;
       area.Tag = texts_->Keep(area.Tag);
       area.Path = texts_->Keep(area.Path);
       area.Address = texts_->Keep(area.Address);

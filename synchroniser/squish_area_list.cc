@@ -62,16 +62,17 @@ void SquishAreaList::Declare(const AreaDeclaration& declaration) {
     return;
   }
   Area* area;
-  if (const uint32_t* place = tags_.Find(upper_)) {
+  // Most tags are new: the tag is kept before the one probe that tells.
+  std::string_view tag = texts_.Keep(upper_);
+  if (const uint32_t* place = tags_.InsertOrFind(tag, static_cast<uint32_t>(areas_.size()))) {
     area = &areas_[*place];
     if (!EqualIgnoringCase(declaration.Path, area->Path))
       area->Path = texts_.Keep(WithoutTrailingSeparator(declaration.Path));
   } else {
     areas_.emplace_back();
     area = &areas_.back();
-    area->Tag = texts_.Keep(upper_);
+    area->Tag = tag;
     area->Path = texts_.Keep(WithoutTrailingSeparator(declaration.Path));
-    tags_.Insert(area->Tag, static_cast<uint32_t>(areas_.size() - 1));
   }
   area->Kinds |= KindBit(declaration.Kind);
   if (declaration.Storage) area->Storage = *declaration.Storage;

@@ -134,14 +134,32 @@ std::unique_ptr<SquishConfig> SquishConfig::Read(FileSystem& files, Screen& scre
   return config;
 }
 
+namespace {
+
+// The three letters, and a tab before each text.
+template <typename Out>
+void WriteWorkLineOf(const TosserArea& area, Out& out) {
+  const char letters[4] = {kKindLetters[static_cast<size_t>(area.Kind)],
+                           area.Storage == AreaStorage::kSquish ? 'S' : 'M',
+                           area.PassThrough ? 'P' : '-', '\t'};
+  out.Write(std::string_view(letters, 4));
+  out.Write(area.Tag);
+  out.Write("\t");
+  out.Write(area.Path);
+  out.Write("\t");
+  out.Write(area.Address);
+}
+
+struct StringOut {
+  std::string& line;
+  void Write(std::string_view text) { line += text; }
+};
+
+}  // namespace
+
 void AppendWorkLine(const TosserArea& area, std::string& line) {
-  line += kKindLetters[static_cast<size_t>(area.Kind)];
-  line += area.Storage == AreaStorage::kSquish ? 'S' : 'M';
-  line += area.PassThrough ? 'P' : '-';
-  for (std::string_view text : {area.Tag, area.Path, area.Address}) {
-    line += '\t';
-    line += text;
-  }
+  StringOut out{line};
+  WriteWorkLineOf(area, out);
 }
 
 TosserArea ReadWorkLine(std::string_view line) {
@@ -164,11 +182,12 @@ TosserArea ReadWorkLine(std::string_view line) {
 
 void SquishConfig::WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) {
   TextWriter work_file = CreateWorkFile(work, kSquishWorkName);
-  std::string line;
+  // Every line written is a moment at which ESC may stop the writing.
   if (!escape.Aborted()) areas_->Visit([&](const TosserArea& area) {
-    line.clear();
-    AppendWorkLine(area, line);
-    return WriteWorkLine(work_file, line, escape);
+    if (escape.Poll()) return false;
+    WriteWorkLineOf(area, work_file);
+    work_file.WriteLine("");
+    return true;
   });
   areas_.reset();  // the modes may need the memory
   work_file.Close();

@@ -50,9 +50,14 @@ void TakeFlag(std::string_view word, AreaDeclaration& area) {
 }
 
 void TakeFlags(std::string_view text, size_t position, AreaDeclaration& area) {
-  for (std::string_view word = NextWord(text, position); !word.empty();
-       word = NextWord(text, position))
-    TakeFlag(word, area);
+  // Most of these words are short links: a plain loop finds their ends
+  // for less than a call a word.
+  for (size_t i = SkipSpacesAndTabs(text, position); i < text.size();
+       i = SkipSpacesAndTabs(text, i)) {
+    size_t start = i;
+    while (i < text.size() && !IsSpaceOrTab(text[i])) ++i;
+    TakeFlag(text.substr(start, i - start), area);
+  }
 }
 
 }  // namespace
