@@ -5,18 +5,16 @@
 // in its order, each with its path, storage and address, and -Align must
 // find every area listed there, of any kind, and give its block the path
 // listed, and no other area. 30 boards, two runs each.
-#include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
 #include "tests/e2e/new_blocks.h"
+#include "tests/tosser_boards.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using new_blocks::NewBlock;
 
 struct ListedArea {
@@ -28,7 +26,6 @@ std::vector<ListedArea> ListedAreas(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> fields;
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
@@ -45,21 +42,6 @@ std::string BlockName(std::string tag) {
 
 std::string Counted(size_t count, const std::string& what) {
   return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
-}
-
-// The board's files copied into the run's board directory; its areas.
-std::vector<ListedArea> CopyBoard(const fs::path& from, BoardRun& run) {
-  std::vector<ListedArea> areas;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-    std::string name = fs::relative(entry.path(), from).generic_string();
-    if (entry.is_directory())
-      run.board.MakeDirectory(name);
-    else if (name == "TOSSER.TXT")
-      areas = ListedAreas(ReadFileBytes(entry.path().string()));
-    else
-      run.board.Write(name, ReadFileBytes(entry.path().string()));
-  }
-  return areas;
 }
 
 void CheckAddMode(BoardRun& run, const std::vector<ListedArea>& areas, const std::string& board) {
@@ -115,15 +97,17 @@ void CheckAlign(BoardRun& run, const std::vector<ListedArea>& areas, const std::
 }
 
 TEST(TosserBoardsProgramTest, AddModeAndAlignWorkFromTheAreasTheTosserReads) {
-  std::vector<fs::path> boards;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(fs::path(SOURCE_DIR) / "tests" / "tosser_boards"))
-    if (entry.is_directory()) boards.push_back(entry.path());
-  std::sort(boards.begin(), boards.end());
+  std::vector<tosser_boards::fs::path> boards = tosser_boards::Boards();
   ASSERT_GE(boards.size(), 20u);
-  for (const fs::path& dir : boards) {
+  for (const tosser_boards::fs::path& dir : boards) {
     BoardRun run;
-    std::vector<ListedArea> areas = CopyBoard(dir, run);
+    std::vector<ListedArea> areas = ListedAreas(tosser_boards::VisitBoard(
+        dir, [&run](const std::string& name, const std::string* bytes) {
+          if (bytes)
+            run.board.Write(name, *bytes);
+          else
+            run.board.MakeDirectory(name);
+        }));
     ASSERT_FALSE(areas.empty()) << dir;
     std::string board = dir.filename().string();
     CheckAddMode(run, areas, board);

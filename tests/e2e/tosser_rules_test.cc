@@ -6,6 +6,9 @@
 // split between an EchoArea line and AREAS.BBS, an Include, a stale
 // AreasBBS line before the one that counts, and an AREAS.BBS whose first
 // line is an area.
+#include <map>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
@@ -25,15 +28,7 @@ const std::string kNetmail =
 const std::string kBad = "MsgArea BAD\n   Tag BAD_MSGS\n   Path /msg/old-bad\nEnd MsgArea\n";
 const std::string kDupes = "MsgArea DUPES\n   Tag dupes\nEnd MsgArea\n";
 const std::string kDupesWithPath =
-    "MsgArea DUPES\n"
-    "   Tag dupes\n"
-    "\n"
-    "Path     /msg/dupes\n"
-    "\n"
-    ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
-    ";added the path from SQUISH. Please check!\n"
-    "\n"
-    "End MsgArea\n";
+    new_blocks::WithAddedPath("MsgArea DUPES\n   Tag dupes\n", "/msg/dupes");
 std::string Twice(const std::string& path) {
   return "MsgArea TWICE\n   Tag TWICE\n   Path " + path + "\nEnd MsgArea\n";
 }
@@ -75,35 +70,46 @@ class TosserRulesBoard : public testing::Test {
   BoardRun run;
 };
 
-TEST_F(TosserRulesBoard, AddModeAddsTheEchoAreasAsTheTosserHasThem) {
-  ProgramResult result = run.Tarnvel({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.output, "Tarnvel added 8 areas to MSGAREA.TRV\n")) << result.output;
-  // Netmail, bad-message and dupe areas get no block; LOCAL and WORDS are
-  // no areas; TWICE is in the control file.
-  EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
-            NewBlock("SEMI", "SEMI", "/msg/semi", "Squish", kNoAddress) +
-                NewBlock("FLAGS", "FLAGS", "/msg/Flags", "PASSTHROUGH", "2:250/2.5  2:250/2.5") +
-                NewBlock("SPLIT", "SPLIT", "/msg/split", "Squish", "2:250/17.3  2:250/17.3") +
-                NewBlock("HASH", "HASH", "/msg/hash", "PASSTHROUGH", kNoAddress) +
-                NewBlock("FIRST", "FIRST", "/msg/first", "Squish", kNoAddress) +
-                NewBlock("RELAY", "RELAY", "/msg/relay", "PASSTHROUGH", kNoAddress) +
-                NewBlock("GLUE", "GLUE", "/msg/glue", "*.MSG", kNoAddress) +
-                NewBlock("LINKS", "LINKS", "/msg/links", "Squish", "2:250/17.4  2:250/17.4"));
+// The new blocks of the board's echo areas that MSGAREA.CTL lacks.
+std::string NewBlocks(const std::vector<std::string>& tags) {
+  const std::map<std::string, std::string> blocks = {
+      {"SEMI", NewBlock("SEMI", "SEMI", "/msg/semi", "Squish", kNoAddress)},
+      {"FLAGS", NewBlock("FLAGS", "FLAGS", "/msg/Flags", "PASSTHROUGH", "2:250/2.5  2:250/2.5")},
+      {"SPLIT", NewBlock("SPLIT", "SPLIT", "/msg/split", "Squish", "2:250/17.3  2:250/17.3")},
+      {"HASH", NewBlock("HASH", "HASH", "/msg/hash", "PASSTHROUGH", kNoAddress)},
+      {"FIRST", NewBlock("FIRST", "FIRST", "/msg/first", "Squish", kNoAddress)},
+      {"RELAY", NewBlock("RELAY", "RELAY", "/msg/relay", "PASSTHROUGH", kNoAddress)},
+      {"GLUE", NewBlock("GLUE", "GLUE", "/msg/glue", "*.MSG", kNoAddress)},
+      {"LINKS", NewBlock("LINKS", "LINKS", "/msg/links", "Squish", "2:250/17.4  2:250/17.4")},
+  };
+  std::string text;
+  for (const std::string& tag : tags) text += blocks.at(tag);
+  return text;
 }
 
-TEST_F(TosserRulesBoard, PassSkipsEveryPassThroughAreaWhateverItsStorage) {
-  ProgramResult result = run.Tarnvel({"-MMSGAREA.CTL", "-TSQUISH.CFG", "-Pass"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.output, "Tarnvel added 5 areas to MSGAREA.TRV\n"
-                                      "Tarnvel skipped 3 passthrough areas\n"))
-      << result.output;
-  EXPECT_EQ(run.board.Read("MSGAREA.TRV"),
-            NewBlock("SEMI", "SEMI", "/msg/semi", "Squish", kNoAddress) +
-                NewBlock("SPLIT", "SPLIT", "/msg/split", "Squish", "2:250/17.3  2:250/17.3") +
-                NewBlock("FIRST", "FIRST", "/msg/first", "Squish", kNoAddress) +
-                NewBlock("GLUE", "GLUE", "/msg/glue", "*.MSG", kNoAddress) +
-                NewBlock("LINKS", "LINKS", "/msg/links", "Squish", "2:250/17.4  2:250/17.4"));
+TEST_F(TosserRulesBoard, AddModeAddsTheEchoAreasAsTheTosserHasThemAndPassSkipsEveryPassThrough) {
+  // Netmail, bad-message and dupe areas get no block; LOCAL and WORDS are
+  // no areas; TWICE is in the control file. -Pass leaves out the areas
+  // that pass through, whatever their storage.
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string summary;
+    std::vector<std::string> added;
+  };
+  const Case cases[] = {
+      {{"-MMSGAREA.CTL", "-TSQUISH.CFG"},
+       "Tarnvel added 8 areas to MSGAREA.TRV\n",
+       {"SEMI", "FLAGS", "SPLIT", "HASH", "FIRST", "RELAY", "GLUE", "LINKS"}},
+      {{"-MMSGAREA.CTL", "-TSQUISH.CFG", "-Pass"},
+       "Tarnvel added 5 areas to MSGAREA.TRV\nTarnvel skipped 3 passthrough areas\n",
+       {"SEMI", "SPLIT", "FIRST", "GLUE", "LINKS"}},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = run.Tarnvel(c.arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(Contains(result.output, c.summary)) << result.output;
+    EXPECT_EQ(run.board.Read("MSGAREA.TRV"), NewBlocks(c.added)) << c.summary;
+  }
 }
 
 TEST_F(TosserRulesBoard, AlignGivesEveryDeclaredAreaItsLastPathWithoutAWarning) {
