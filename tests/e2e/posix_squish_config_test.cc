@@ -49,4 +49,29 @@ TEST(IncludedFileTest, OnlyARegularFileIsReadForAnIncludeOrAreasBbs) {
   }
 }
 
+TEST(IncludedFileTest, TenIncludesALevelSevenDeepEndWithAReportBeforeAnyOutput) {
+  // Ten million files to read through the Include lines: the run stops at
+  // the 10,001st, before the output is made. (Here only: under Wine the
+  // 10,000 opens take half a minute, and the bound is the same code.)
+  BoardRun run;
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea LEAF\n  Tag LEAF\nEnd MsgArea\n"));
+  auto TenIncludesOf = [](const std::string& name) {
+    std::string lines;
+    for (int i = 0; i < 10; ++i) lines += "Include " + name + "\n";
+    return Dos(lines);
+  };
+  run.board.Write("SQUISH.CFG", TenIncludesOf("L1.CFG"));
+  for (int level = 1; level < 7; ++level)
+    run.board.Write("L" + std::to_string(level) + ".CFG",
+                    TenIncludesOf("L" + std::to_string(level + 1) + ".CFG"));
+  run.board.Write("L7.CFG", Dos("EchoArea LEAF /msg/leaf\n"));
+  ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "");
+  // Depth first, most files opened are the leaves, and so is the 10,001st.
+  EXPECT_TRUE(Contains(result.output, "Processing command line\n\n\nCannot include : L7.CFG\n\n"
+                                      "Reason : More than 10000 files to read for SQUISH.CFG\n"))
+      << result.output;
+  EXPECT_FALSE(Contains(result.output, "Input Files"));
+  EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+}
+
 }  // namespace

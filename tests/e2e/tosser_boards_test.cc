@@ -4,7 +4,9 @@
 // echo areas their TOSSER.TXT lists (the areas the tosser reads from them),
 // in its order, each with its path, storage and address, and -Align must
 // find every area listed there, of any kind, and give its block the path
-// listed, and no other area. 30 boards, two runs each.
+// listed, and no other area. 30 boards, two runs each; on Windows, where
+// a run under Wine takes a quarter of a second, every fifth board (its
+// files are opened there, and read by the same code as here).
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -99,7 +101,13 @@ void CheckAlign(BoardRun& run, const std::vector<ListedArea>& areas, const std::
 TEST(TosserBoardsProgramTest, AddModeAndAlignWorkFromTheAreasTheTosserReads) {
   std::vector<tosser_boards::fs::path> boards = tosser_boards::Boards();
   ASSERT_GE(boards.size(), 20u);
-  for (const tosser_boards::fs::path& dir : boards) {
+#ifdef _WIN32
+  const size_t step = 5;
+#else
+  const size_t step = 1;
+#endif
+  for (size_t i = 0; i < boards.size(); i += step) {
+    const tosser_boards::fs::path& dir = boards[i];
     BoardRun run;
     std::vector<ListedArea> areas = ListedAreas(tosser_boards::VisitBoard(
         dir, [&run](const std::string& name, const std::string* bytes) {
