@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The synchroniser's readers of single lines: the EchoArea recogniser and
-// splitter, the Include and AreasBBS keywords, the AREAS.BBS entries, the
-// TAG-line scan, the echo-list and SqaFix line splitters and the keyword
+// The synchroniser's readers of single lines: the SQUISH.CFG and AREAS.BBS
+// lines, the TAG-line scan, the echo-list and SqaFix line splitters and the keyword
 // tests of the rewrite scan. Each reader that exists twice (a
 // quick form and a plain one) must agree with itself.
 #include <string>
@@ -9,12 +8,11 @@
 #include "common/text.h"
 #include "fuzz/fuzz_input.h"
 #include "synchroniser/description_lookup.h"
-#include "synchroniser/echo_area_line.h"
 #include "synchroniser/existing_area.h"
 #include "synchroniser/rewrite_scan.h"
 #include "synchroniser/run_limits.h"
 #include "synchroniser/sqafix_config.h"
-#include "synchroniser/squish_config.h"
+#include "synchroniser/squish_lines.h"
 #include "tests/reference/plain_lines.h"
 
 namespace tarnvel {
@@ -30,56 +28,72 @@ bool HasLowerCase(std::string_view text) {
   return false;
 }
 
-void CheckEchoAreaLine(std::string_view line) {
-  std::string_view rest;
-  if (ExtractEchoAreaLine(line, &rest)) {
-    FUZZ_CHECK(rest.size() < line.size(), "the keyword is taken off");
-    EchoAreaTokens area;
-    ParseEchoAreaEntry(rest, area);
-    for (const std::string* token : {&area.Tag, &area.Path, &area.TypeFlag, &area.AddressToken}) {
-      FUZZ_CHECK(!HasBlank(*token), *token);
-      FUZZ_CHECK(token->size() <= line.size(), *token);
-      // Paths keep their case; the other tokens are upper case.
-      if (token != &area.Path) FUZZ_CHECK(!HasLowerCase(*token), *token);
-    }
-    FUZZ_CHECK(area.Tag.empty() == area.Path.empty() || !area.Tag.empty(), "a path needs a tag");
+bool IsWord(std::string_view text) {
+  return !text.empty() && !HasBlank(text) && text.find(';') == std::string_view::npos;
+}
+
+// The words of a declaration, and the same declaration written plainly:
+// the one read back from it must be the one it was written from.
+std::string Canonical(const AreaDeclaration& area) {
+  std::string flags;
+  if (area.Storage) flags += *area.Storage == AreaStorage::kSquish ? " -$" : " -f";
+  if (area.PassThrough) flags += " -0";
+  if (!area.Address.empty()) flags += " -p" + std::string(area.Address);
+  if (area.DropsPoint) flags += " -p";
+  return flags;
+}
+
+bool SameDeclaration(const AreaDeclaration& a, const AreaDeclaration& b) {
+  return a.Kind == b.Kind && a.Tag == b.Tag && a.Path == b.Path && a.Storage == b.Storage &&
+         a.PassThrough == b.PassThrough && a.Address == b.Address && a.DropsPoint == b.DropsPoint;
+}
+
+void CheckDeclarationWords(std::string_view line, const AreaDeclaration& area) {
+  std::string_view before_comment = line.substr(0, line.find(';'));
+  for (std::string_view word : {area.Tag, area.Path, area.Address}) {
+    if (word.empty()) continue;
+    FUZZ_CHECK(IsWord(word), word);
+    FUZZ_CHECK(before_comment.find(word) != std::string_view::npos, "a word of the line");
   }
+  FUZZ_CHECK(!area.Tag.empty(), "an area has a tag");
 }
 
-void CheckSquishConfigKeyword(std::string_view line) {
-  std::string_view file;
-  if (FindSquishConfigKeyword(line, &file) != SquishConfigKeyword::kNone)
-    FUZZ_CHECK(!HasBlank(file) && line.find(file) != std::string_view::npos, "named file");
-  std::string_view rest;
-  FUZZ_CHECK(file.empty() || !ExtractEchoAreaLine(line, &rest), "a keyword line is no EchoArea");
+void CheckSquishConfigLine(std::string_view line) {
+  SquishConfigLine read = ReadSquishConfigLine(line);
+  if (read.Kind == SquishLineKind::kInclude || read.Kind == SquishLineKind::kAreasBbs)
+    FUZZ_CHECK(read.File.empty() || IsWord(read.File), "named file");
+  if (read.Kind != SquishLineKind::kArea) return;
+  const AreaDeclaration& area = read.Area;
+  CheckDeclarationWords(line, area);
+  static const char* const kKeywords[] = {"EchoArea", "NetArea", "BadArea", "DupeArea"};
+  std::string plain = std::string(kKeywords[static_cast<int>(area.Kind)]) + " " +
+                      std::string(area.Tag) + " " + std::string(area.Path);
+  if (!area.Path.empty()) plain += Canonical(area);
+  SquishConfigLine again = ReadSquishConfigLine(plain);
+  FUZZ_CHECK(again.Kind == SquishLineKind::kArea && SameDeclaration(again.Area, area),
+             "an EchoArea line read back: " + plain);
 }
 
-// An AREAS.BBS entry in work-file form reads back as the entry it was.
 void CheckAreasBbsLine(std::string_view line) {
-  std::string work_line;
-  if (IsAreasBbsContentLine(line) && AreasBbsWorkLine(line, &work_line)) {
-    std::vector<std::string_view> words;
-    for (size_t at = 0; at < line.size();) {
-      size_t end = at;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-      if (end > at) words.push_back(line.substr(at, end - at));
-      at = end + 1;
-    }
-    std::string_view path = words[0];
-    std::string flag;
-    if (path.substr(0, 1) == "#") {
-      flag = "-0";
-      path.remove_prefix(path.substr(0, 2) == "#$" ? 2 : 1);
-    } else if (path.substr(0, 1) == "$") {
-      flag = "-$";
-      path.remove_prefix(1);
-    }
-    EchoAreaTokens area;
-    ParseEchoAreaEntry(work_line, area);
-    FUZZ_CHECK(area.Tag == UpperAscii(words[1]), "AREAS.BBS tag");
-    FUZZ_CHECK(area.Path == path, "AREAS.BBS path");
-    FUZZ_CHECK(area.TypeFlag == (path.empty() ? "" : flag), "AREAS.BBS type flag");
-    FUZZ_CHECK(area.AddressToken.empty(), "AREAS.BBS gives no address");
+  for (bool first : {true, false}) {
+    AreasBbsLine read = ReadAreasBbsLine(line, first);
+    FUZZ_CHECK(read.HoldsSomething || (!read.Origin && !read.Area), "an empty line is nothing");
+    FUZZ_CHECK(!read.Origin || (first && !read.Area), "only a first line is the origin");
+    if (!read.Area) continue;
+    const AreaDeclaration& area = *read.Area;
+    CheckDeclarationWords(line, area);
+    FUZZ_CHECK(!area.Path.empty() && area.Path[0] != '#' && area.Path[0] != '$', "prefixes off");
+    FUZZ_CHECK(area.Kind == AreaKind::kEcho, "AREAS.BBS holds echo areas");
+    // Written back with the prefixes and flags that say the same.
+    std::string plain = std::string(area.PassThrough ? "#" : "") +
+                        (area.Storage == AreaStorage::kSquish ? "$" : "") +
+                        std::string(area.Path) + " " + std::string(area.Tag);
+    AreaDeclaration flags = area;
+    flags.PassThrough = false;
+    if (flags.Storage == AreaStorage::kSquish) flags.Storage.reset();
+    plain += Canonical(flags);
+    AreasBbsLine again = ReadAreasBbsLine(plain, false);
+    FUZZ_CHECK(again.Area && SameDeclaration(*again.Area, area), "an AREAS.BBS line read back: " + plain);
   }
 }
 
@@ -140,8 +154,7 @@ void CheckKeywordTests(std::string_view line) {
 }
 
 void CheckLine(std::string_view line, std::string_view other_tag) {
-  CheckEchoAreaLine(line);
-  CheckSquishConfigKeyword(line);
+  CheckSquishConfigLine(line);
   CheckAreasBbsLine(line);
   CheckTagLine(line, other_tag);
   CheckEchoListLine(line);

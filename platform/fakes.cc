@@ -238,6 +238,16 @@ std::unique_ptr<ReadHandle> MemoryFileSystem::OpenForReading(const std::string& 
   return std::make_unique<MemoryReadHandle>(this, it->second);
 }
 
+std::unique_ptr<ReadHandle> MemoryFileSystem::OpenRegularFileForReading(const std::string& path,
+                                                                        FileFailure* failure) {
+  auto it = files_.find(path);
+  if (directories_.count(path) != 0 || (it != files_.end() && !it->second->regular)) {
+    if (int error = Tick(Operation::kOpen)) return Refused(failure, error, 5);
+    return Refused(failure, EACCES, 5);
+  }
+  return OpenForReading(path, failure);
+}
+
 std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, Making making,
                                                       bool* created, FileFailure* failure) {
   if (created != nullptr) *created = false;

@@ -102,6 +102,9 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                              FileFailure* failure) override;
+  // Refuses a device or a directory, then opens as OpenForReading does.
+  std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
+                                                        FileFailure* failure) override;
   std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
                                               bool* created, FileFailure* failure) override;
   bool Erase(const std::string& path, const FileIdentity& identity,

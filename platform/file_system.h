@@ -91,6 +91,11 @@ class FileSystem {
   // A directory is refused here (access denied), not at the first read.
   virtual std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                                      FileFailure* failure) = 0;
+  // The same for a name that must be a regular file: a device, a pipe or
+  // a directory is refused (access denied) without a wait for a writer
+  // and without a byte read from it.
+  virtual std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
+                                                                FileFailure* failure) = 0;
   // Opens a file for writing, making it when it is missing, without
   // emptying it: the caller looks at the file it has (Identity) before it
   // empties it (Truncate). `created` (if given) tells whether this open

@@ -242,6 +242,32 @@ std::unique_ptr<ReadHandle> PosixFileSystem::OpenForReading(const std::string& p
   return ReadHandleFor(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path, failure);
 }
 
+std::unique_ptr<ReadHandle> PosixFileSystem::OpenRegularFileForReading(const std::string& path,
+                                                                       FileFailure* failure) {
+  auto refuse = [failure] {
+    if (failure != nullptr) *failure = FileFailure{EACCES, kAccessDenied};
+    return nullptr;
+  };
+  // Most names that are no regular file are refused before they are
+  // opened: opening a device may already do something.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuse();
+  // Without blocking, so that a pipe put there meanwhile cannot hold the
+  // open until someone writes to it; and never as the controlling terminal.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(failure, errno, path);
+    return nullptr;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return refuse();
+  }
+  return std::make_unique<PosixReadHandle>(fd);
+}
+
 std::unique_ptr<WriteHandle> PosixFileSystem::OpenForWriting(const std::string& path, LinkRule links,
                                                              bool* created, FileFailure* failure) {
   constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;

@@ -8,6 +8,8 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                              FileFailure* failure) override;
+  std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
+                                                        FileFailure* failure) override;
   std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
                                               bool* created, FileFailure* failure) override;
   bool Erase(const std::string& path, const FileIdentity& identity,

@@ -283,8 +283,13 @@ class Win32WorkDirectory : public WorkDirectory {
 
 }  // namespace
 
-std::unique_ptr<ReadHandle> Win32FileSystem::OpenForReading(const std::string& path,
-                                                            FileFailure* failure) {
+namespace {
+
+// A file opened for reading; a directory, and unless `any_kind` a device
+// or a pipe, refused as access denied. Opening a pipe or a device (NUL,
+// CON) does not wait; what it is shows once it is open.
+std::unique_ptr<ReadHandle> OpenToRead(const std::string& path, bool any_kind,
+                                       FileFailure* failure) {
   InterruptPoint();
   HANDLE handle = CreateFileW(WideFromText(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
@@ -293,12 +298,25 @@ std::unique_ptr<ReadHandle> Win32FileSystem::OpenForReading(const std::string& p
     Fail(failure, LastError());
     return nullptr;
   }
-  if ((Attributes(handle) & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if ((!any_kind && GetFileType(handle) != FILE_TYPE_DISK) ||
+      (Attributes(handle) & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     CloseHandle(handle);
     Fail(failure, ERROR_ACCESS_DENIED);
     return nullptr;
   }
   return std::make_unique<Win32ReadHandle>(handle);
+}
+
+}  // namespace
+
+std::unique_ptr<ReadHandle> Win32FileSystem::OpenForReading(const std::string& path,
+                                                            FileFailure* failure) {
+  return OpenToRead(path, true, failure);
+}
+
+std::unique_ptr<ReadHandle> Win32FileSystem::OpenRegularFileForReading(const std::string& path,
+                                                                       FileFailure* failure) {
+  return OpenToRead(path, false, failure);
 }
 
 std::unique_ptr<WriteHandle> Win32FileSystem::OpenForWriting(const std::string& path,

@@ -16,6 +16,8 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<ReadHandle> OpenForReading(const std::string& path,
                                              FileFailure* failure) override;
+  std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
+                                                        FileFailure* failure) override;
   // kOnlyToADevice refuses any reparse point as the name's last part.
   std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
                                               bool* created, FileFailure* failure) override;

@@ -48,22 +48,23 @@ std::string BlockName(std::string_view tag) {
   return name;
 }
 
-std::string StyleText(std::string_view type_flag) {
-  std::string_view start = type_flag.substr(0, 2);
-  if (start == "-$") return "Pub Echo RealName Squish";
-  if (start == "-0") return "Pub Echo RealName PASSTHROUGH";
+std::string StyleText(const TosserArea& area) {
+  if (area.PassThrough) return "Pub Echo RealName PASSTHROUGH";
+  if (area.Storage == AreaStorage::kSquish) return "Pub Echo RealName Squish";
   return "Pub Echo RealName *.MSG";
 }
 
-std::string OriginText(std::string_view address_token) {
-  if (address_token.empty()) return ".  .  Your Origin Line";
-  std::string address;
-  for (char c : address_token)
-    if (c != '-' && c != 'P') address += c;
-  return address + "  " + address + "  Your Origin Line";
+std::string OriginText(std::string_view address) {
+  if (address.empty()) return ".  .  Your Origin Line";
+  std::string shown;
+  for (char c : address) {
+    c = UpperAscii(c);
+    if (c != '-' && c != 'P') shown += c;
+  }
+  return shown + "  " + shown + "  Your Origin Line";
 }
 
-void WriteBlockOpening(const SquishArea& area, TextWriter& out, Screen& screen) {
+void WriteBlockOpening(const TosserArea& area, TextWriter& out, Screen& screen) {
   screen.MoveTo(1, 11);
   screen.ClearToEndOfLine();
   screen.WriteLine("Adding :");
@@ -81,7 +82,7 @@ void WriteBlockOpening(const SquishArea& area, TextWriter& out, Screen& screen) 
   screen.WriteLine(kAcsLine);
 }
 
-void WriteBlockRest(const SquishArea& area, const NewAreaDescription& description,
+void WriteBlockRest(const TosserArea& area, const NewAreaDescription& description,
                     TextWriter& out, Screen& screen) {
   screen.MoveTo(1, 15);
   WriteKeywordLine(out, screen, kDescKey, description.Description, 55);
@@ -91,7 +92,7 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
   }
   WriteKeywordLine(out, screen, kPathKey, area.Path, 55);
 
-  std::string style = StyleText(area.TypeFlag);
+  std::string style = StyleText(area);
   out.Write(kStyleKey);
   out.WriteLine(style);
   screen.ClearToEndOfLine();
@@ -105,7 +106,7 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
   screen.NewLine();
   screen.ClearToEndOfLine();
 
-  WriteKeywordLine(out, screen, kOriginKey, OriginText(area.AddressToken), 55);
+  WriteKeywordLine(out, screen, kOriginKey, OriginText(area.Address), 55);
 
   out.WriteLine("End MsgArea");
   screen.ClearToEndOfLine();
@@ -116,7 +117,7 @@ void WriteBlockRest(const SquishArea& area, const NewAreaDescription& descriptio
 
 namespace {
 
-void WriteNewAreaBlock(const SquishArea& area, ModeRun& run) {
+void WriteNewAreaBlock(const TosserArea& area, ModeRun& run) {
   run.ProgressRows.Show();
   // The form is shown once it holds the whole block.
   ScreenGroup form(run.Console);
@@ -147,8 +148,10 @@ void AddMode::ScanSquishAreas(ModeRun& run) {
        first = false) {
     if (first && run.Lookups.ExpectOnlyTags)
       run.Lookups.ExpectOnlyTags(MissingTags(tosser, *run.Lookups.ControlFile));
-    SquishArea area = tosser.NextArea();
-    if (area.Path.empty()) continue;
+    TosserArea area = tosser.NextArea();
+    // Netmail and the tosser's own areas are no echo areas; an area
+    // without a path has no message base to give a block.
+    if (area.Kind != AreaKind::kEcho || area.Path.empty()) continue;
     switch (CheckExistingArea(area, run.State.IgnorePassThrough, *run.Lookups.ControlFile,
                               run.ProgressRows)) {
       case AreaCheck::kMissing: WriteNewAreaBlock(area, run); break;

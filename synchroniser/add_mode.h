@@ -33,14 +33,18 @@ class AddMode final : public RunMode {
 };
 
 std::string BlockName(std::string_view tag);
-std::string StyleText(std::string_view type_flag);
-std::string OriginText(std::string_view address_token);
+// The Style line's text: Squish or *.MSG by the area's storage, and
+// PASSTHROUGH for an area that keeps nothing.
+std::string StyleText(const TosserArea& area);
+// The address twice and "Your Origin Line" (without an address, two full
+// stops in its place); a "-" or "P" in the address is left out.
+std::string OriginText(std::string_view address);
 
 // The new block of an area, to the output file whole and to the screen
 // form of rows 11 to 21: its first two lines, and then (once the lookups
 // have found its description) the rest.
-void WriteBlockOpening(const SquishArea& area, TextWriter& out, Screen& screen);
-void WriteBlockRest(const SquishArea& area, const NewAreaDescription& description,
+void WriteBlockOpening(const TosserArea& area, TextWriter& out, Screen& screen);
+void WriteBlockRest(const TosserArea& area, const NewAreaDescription& description,
                     TextWriter& out, Screen& screen);
 
 }  // namespace tarnvel

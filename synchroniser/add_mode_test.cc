@@ -16,17 +16,29 @@ TEST(AddModePiecesTest, BlockNameStyleAndOrigin) {
   EXPECT_EQ(BlockName("PLAIN"), "PLAIN");
   EXPECT_EQ(BlockName(std::string(100, '.')).size(), 255u);
 
-  const std::pair<std::string, std::string> styles[] = {
-      {"-$", "Pub Echo RealName Squish"},       {"-$M", "Pub Echo RealName Squish"},
-      {"-0", "Pub Echo RealName PASSTHROUGH"},  {"-0X", "Pub Echo RealName PASSTHROUGH"},
-      {"", "Pub Echo RealName *.MSG"},          {"1:234/5", "Pub Echo RealName *.MSG"},
-      {"-", "Pub Echo RealName *.MSG"},
+  struct Style {
+    AreaStorage storage;
+    bool pass_through;
+    std::string text;
   };
-  for (const auto& [flag, style] : styles) EXPECT_EQ(StyleText(flag), style) << flag;
+  const Style styles[] = {
+      {AreaStorage::kSquish, false, "Pub Echo RealName Squish"},
+      {AreaStorage::kMsg, false, "Pub Echo RealName *.MSG"},
+      // Nothing is kept of a pass-through area, whatever its storage says.
+      {AreaStorage::kSquish, true, "Pub Echo RealName PASSTHROUGH"},
+      {AreaStorage::kMsg, true, "Pub Echo RealName PASSTHROUGH"},
+  };
+  for (const Style& style : styles) {
+    TosserArea area;
+    area.Storage = style.storage;
+    area.PassThrough = style.pass_through;
+    EXPECT_EQ(StyleText(area), style.text);
+  }
 
   EXPECT_EQ(OriginText(""), ".  .  Your Origin Line");
-  EXPECT_EQ(OriginText("-P1:234/5"), "1:234/5  1:234/5  Your Origin Line");
-  EXPECT_EQ(OriginText("-P2:2-3/P4"), "2:23/4  2:23/4  Your Origin Line");
+  EXPECT_EQ(OriginText("1:234/5"), "1:234/5  1:234/5  Your Origin Line");
+  EXPECT_EQ(OriginText("2:2-3/p4"), "2:23/4  2:23/4  Your Origin Line");
+  EXPECT_EQ(OriginText("1:2/3@fidonet"), "1:2/3@FIDONET  1:2/3@FIDONET  Your Origin Line");
 }
 
 class AddModeTest : public testing::Test {
@@ -75,29 +87,36 @@ TEST_F(AddModeTest, WritesTheBlockByteForByte) {
             "Tarnvel added 1 area to MSGAREA.TRV\n");
 }
 
-TEST_F(AddModeTest, AddsOnlyMissingAreasInOrderAndDuplicatesTwice) {
+TEST_F(AddModeTest, AddsOnlyMissingEchoAreasInTheTossersOrderAndARedeclaredOneOnce) {
   EXPECT_EQ(Run("EchoArea B /m/b -$\r\n"
                 "EchoArea A /m/a -$\r\n"
                 "EchoArea NOPATH\r\n"
+                "NetArea NETMAIL /m/net -$\r\n"
+                "BadArea BAD /m/bad\r\nDupeArea DUPES /m/dupes\r\n"
                 "EchoArea C /m/Mixed/Case -$ -p2:250/17.1\r\n"
-                "EchoArea B /m/b2\r\n",
+                "EchoArea B /m/b2 -p2:250/17.2\r\n",
                 "MsgArea A\r\n   Tag a\r\nEnd MsgArea\r\n"),
             0);
   std::string out = board.files.Contents("MSGAREA.TRV");
-  size_t first_b = out.find("MsgArea B\r\n");
-  size_t c = out.find("MsgArea C\r\n");
-  size_t second_b = out.find("MsgArea B\r\n", first_b + 1);
-  ASSERT_NE(first_b, std::string::npos);
-  EXPECT_LT(first_b, c);
-  EXPECT_LT(c, second_b);
-  EXPECT_EQ(out.find("MsgArea A"), std::string::npos);
-  EXPECT_EQ(out.find("NOPATH"), std::string::npos);
+  // B where it was first declared, with the path and address of its second
+  // line and the storage of its first.
+  EXPECT_EQ(out.substr(0, out.find("MsgArea C\r\n")),
+            "MsgArea B\r\n"
+            "       Acs              Normal\r\n"
+            "       Desc             B\r\n"
+            "       Path             /m/b2\r\n"
+            "       Style            Pub Echo RealName Squish\r\n"
+            "       Tag              B\r\n"
+            "\r\n"
+            "       Origin           2:250/17.2  2:250/17.2  Your Origin Line\r\n"
+            "End MsgArea\r\n"
+            "\r\n");
+  for (const char* absent : {"MsgArea A", "NOPATH", "NETMAIL", "BAD", "DUPES", "/m/b\r\n"})
+    EXPECT_EQ(out.find(absent), std::string::npos) << absent;
   EXPECT_NE(out.find("       Path             /m/Mixed/Case\r\n"), std::string::npos);
   EXPECT_NE(out.find("       Origin           2:250/17.1  2:250/17.1  Your Origin Line\r\n"),
             std::string::npos);
-  EXPECT_NE(out.find("       Path             /m/b2\r\n       Style            Pub Echo RealName *.MSG\r\n"),
-            std::string::npos);
-  EXPECT_NE(Summary().find("Tarnvel added 3 areas to MSGAREA.TRV\n"), std::string::npos);
+  EXPECT_NE(Summary().find("Tarnvel added 2 areas to MSGAREA.TRV\n"), std::string::npos);
 }
 
 TEST_F(AddModeTest, PassThroughAreasAreCountedInTheSummary) {
@@ -156,7 +175,7 @@ TEST(AddModeFormTest, TheScreenFormShowsTheLastAreaAdded) {
   fixture.EchoList({"FIRST               One"});
   std::string long_description(60, 'd');
   fixture.EchoList({"SECOND.AREA         " + long_description});
-  fixture.SquishEntries({"FIRST /m/first -$", "SECOND.AREA /m/second -0 -P1:2/3"});
+  fixture.EchoAreas({"FIRST /m/first -$", "SECOND.AREA /m/second -0 -P1:2/3"});
   fixture.Start("");
   std::string form;
   for (int row = 11; row <= 24; ++row) form += fixture.screen.RowText(row) + "|\n";

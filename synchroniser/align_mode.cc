@@ -31,7 +31,7 @@ ModeInputs TosserModeInputs() {
 ModeInputs AlignMode::Inputs() const { return TosserModeInputs(); }
 
 void AlignMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
-  std::optional<SquishArea> area = run.Lookups.Tosser->Find(block.Tag);
+  std::optional<TosserArea> area = run.Lookups.Tosser->Find(block.Tag);
   std::string_view new_path = area ? area->Path : std::string_view();
   if (!path_lines_.OldPath.empty()) {
     // Paths that differ only in case or blanks are the same path.

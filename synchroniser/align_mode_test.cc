@@ -9,7 +9,7 @@
 namespace tarnvel {
 namespace {
 
-const std::vector<std::string> kSquishEntries = {
+const std::vector<std::string> kEchoAreas = {
     "FOO.BAR D:\\MAX\\FOO -$ -p2:250/17",
     "SAME c:\\msg\\same -$",
     "MIXED /var/spool/Fido/Mixed -$",
@@ -19,7 +19,7 @@ const std::vector<std::string> kSquishEntries = {
 
 void Check(const std::vector<ModeCase>& cases) {
   CheckModeCases("-ALIGN",
-                 [](ModeFixture& fixture) { fixture.SquishEntries(kSquishEntries); },
+                 [](ModeFixture& fixture) { fixture.EchoAreas(kEchoAreas); },
                  {"; head", ""}, {"", "tail"}, cases);
 }
 
@@ -193,7 +193,7 @@ TEST(AlignModeTest, AWarningAlreadyInPlaceIsNotRepeated) {
 
 TEST(AlignModeTest, EscapeInTheLookupEndsTheBlockAsNotFoundAndStopsTheScan) {
   ModeFixture fixture;
-  fixture.SquishEntries(kSquishEntries);
+  fixture.EchoAreas(kEchoAreas);
   fixture.ControlFile({"MsgArea S", " Path /x", " Tag same", "End MsgArea", "after"});
   // Poll 1 is the scan's, for the block; poll 2 comes before the first entry.
   fixture.keyboard.KeyAtPoll(2, Keyboard::kEscape);
@@ -206,7 +206,7 @@ TEST(AlignModeTest, EscapeInTheLookupEndsTheBlockAsNotFoundAndStopsTheScan) {
 
 TEST(AlignModeTest, EveryBlockReadsTheSquishEntriesFromTheirStart) {
   ModeFixture fixture;
-  fixture.SquishEntries(kSquishEntries);
+  fixture.EchoAreas(kEchoAreas);
   fixture.ControlFile({"MsgArea M", " Path /m", " Tag mixed", "End MsgArea", "MsgArea F",
                        " Path /f", " Tag foo.bar", "End MsgArea"});
   fixture.Start("-ALIGN");

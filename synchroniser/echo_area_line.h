@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// An EchoArea line, as SQUISH.CFG and SQAFIX.CFG both write their areas:
-// the keyword, then the area's tag and the rest.
+// An EchoArea line of SQAFIX.CFG: the keyword, then the area's tag and the
+// rest. (SQUISH.CFG has a reading of its own, squish_lines.h.)
 #pragma once
 
 #include <string_view>

@@ -38,12 +38,12 @@ bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag) {
   return false;
 }
 
-AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
+AreaCheck CheckExistingArea(const TosserArea& area, bool ignore_pass_through,
                             ControlFileLookup& control_file, Progress& progress) {
   bool empty = control_file.IsEmpty();
   progress.CheckingArea(area.Tag);
   if (empty) return AreaCheck::kMissing;
-  if (ignore_pass_through && area.TypeFlag == "-0") {
+  if (ignore_pass_through && area.PassThrough) {
     progress.SkippingPassThrough(area.Tag);
     return AreaCheck::kPassThroughSkipped;
   }

@@ -35,7 +35,7 @@ enum class AreaCheck { kMissing, kInControlFile, kPassThroughSkipped };
 // -Pass (`ignore_pass_through`) a pass-through area is skipped, whether the
 // control file names it or not; but only when the control file has a line
 // at all.
-AreaCheck CheckExistingArea(const SquishArea& area, bool ignore_pass_through,
+AreaCheck CheckExistingArea(const TosserArea& area, bool ignore_pass_through,
                             ControlFileLookup& control_file, Progress& progress);
 
 // The tags of the tosser's areas that the control file does not name: the

@@ -45,10 +45,13 @@ TEST(IsTagLineForTest, ScansTheWayTheControlFileIsWritten) {
 
 class CheckExistingAreaTest : public LookupsFixture {
  protected:
-  AreaCheck Check(const std::string& tag, const std::string& type_flag, bool pass) {
+  AreaCheck Check(const std::string& tag, bool pass_through, bool pass) {
     if (!lookups.ControlFile) MakeLookups();
-    return CheckExistingArea(SquishArea{tag, "/path", type_flag, ""}, pass, *lookups.ControlFile,
-                             progress);
+    TosserArea area;
+    area.Tag = tag;
+    area.Path = "/path";
+    area.PassThrough = pass_through;
+    return CheckExistingArea(area, pass, *lookups.ControlFile, progress);
   }
 };
 
@@ -56,33 +59,33 @@ INSTANTIATE_FOR_BOTH_LOOKUPS(CheckExistingAreaTest);
 
 TEST_P(CheckExistingAreaTest, AnAreaTheControlFileNamesIsNotAdded) {
   UseControlFile("MsgArea A\r\n  Tag A\r\nEnd MsgArea\r\n; stray\r\nTag B\r\n");
-  EXPECT_EQ(Check("B", "-$", false), AreaCheck::kInControlFile);
-  EXPECT_EQ(Check("A", "-$", false), AreaCheck::kInControlFile);
-  EXPECT_EQ(Check("C", "-$", false), AreaCheck::kMissing);
+  EXPECT_EQ(Check("B", false, false), AreaCheck::kInControlFile);
+  EXPECT_EQ(Check("A", false, false), AreaCheck::kInControlFile);
+  EXPECT_EQ(Check("C", false, false), AreaCheck::kMissing);
   EXPECT_EQ(board.screen.RowText(23), "Squish Area : C");
 }
 
 TEST_P(CheckExistingAreaTest, PassThroughAreasAreSkippedOnlyWithAControlFileLine) {
   UseControlFile("Tag A\r\n");
-  EXPECT_EQ(Check("PT", "-0", true), AreaCheck::kPassThroughSkipped);
+  EXPECT_EQ(Check("PT", true, true), AreaCheck::kPassThroughSkipped);
   EXPECT_EQ(board.screen.RowText(24), "Area PT is PassThrough - Skipped");
-  EXPECT_EQ(Check("A", "-0", true), AreaCheck::kPassThroughSkipped)
+  EXPECT_EQ(Check("A", true, true), AreaCheck::kPassThroughSkipped)
       << "skipped whether or not it is described";
-  EXPECT_EQ(Check("PT", "-0X", true), AreaCheck::kMissing) << "only the whole flag -0";
-  EXPECT_EQ(Check("PT", "-0", false), AreaCheck::kMissing);
+  EXPECT_EQ(Check("PT", false, true), AreaCheck::kMissing);
+  EXPECT_EQ(Check("PT", true, false), AreaCheck::kMissing);
 }
 
 TEST_P(CheckExistingAreaTest, AnEmptyControlFileAddsEverythingEvenPassThrough) {
   UseControlFile("");
-  EXPECT_EQ(Check("PT", "-0", true), AreaCheck::kMissing);
-  EXPECT_EQ(Check("A", "-$", true), AreaCheck::kMissing);
+  EXPECT_EQ(Check("PT", true, true), AreaCheck::kMissing);
+  EXPECT_EQ(Check("A", false, true), AreaCheck::kMissing);
   EXPECT_EQ(board.screen.RowText(23), "Squish Area : A");
   EXPECT_EQ(board.screen.RowText(24), "");
 }
 
 TEST_P(CheckExistingAreaTest, TheProgressRowShowsTheFirst64Characters) {
   UseControlFile("");
-  Check(std::string(70, 'X'), "", false);
+  Check(std::string(70, 'X'), false, false);
   EXPECT_EQ(board.screen.RowText(23), "Squish Area : " + std::string(64, 'X'));
 }
 

@@ -198,13 +198,13 @@ class IndexedSqaFix final : public SqaFixLookup {
   std::shared_ptr<const TagSet> expected_;    // null: any tag
 };
 
-// The first area of each tag, with its place among the areas.
+// The area of each tag, with its place among the areas.
 class IndexedTosser final : public TosserLookup {
  public:
   IndexedTosser(TosserConfig& tosser, EscapeWatch& escape, std::shared_ptr<StringArena> texts)
       : tosser_(tosser), escape_(escape), texts_(std::move(texts)) {}
 
-  std::optional<SquishArea> Find(std::string_view tag) override {
+  std::optional<TosserArea> Find(std::string_view tag) override {
     if (escape_.Aborted()) return std::nullopt;
     if (!indexed_) Index();
     const Entry* found = tag.empty() ? nullptr : entries_.Find(tag);
@@ -218,7 +218,7 @@ class IndexedTosser final : public TosserLookup {
 
  private:
   struct Entry {
-    SquishArea Area;
+    TosserArea Area;
     size_t Number = 0;  // its place among the areas, counted from 1
   };
 
@@ -226,13 +226,14 @@ class IndexedTosser final : public TosserLookup {
     indexed_ = true;
     tosser_.Rewind();
     while (!tosser_.AtEnd()) {
-      SquishArea area = tosser_.NextArea();
+      TosserArea area = tosser_.NextArea();
       size_t number = ++count_;
-      if (area.Tag.empty() || entries_.Find(area.Tag)) continue;
-      std::string_view tag = texts_->Keep(area.Tag);
-      entries_.Insert(tag, Entry{{tag, texts_->Keep(area.Path), texts_->Keep(area.TypeFlag),
-                                  texts_->Keep(area.AddressToken)},
-                                 number});
+      // Each tag is one area: no second area of a tag to pass over.
+      if (area.Tag.empty()) continue;
+      area.Tag = texts_->Keep(area.Tag);
+      area.Path = texts_->Keep(area.Path);
+      area.Address = texts_->Keep(area.Address);
+      entries_.Insert(area.Tag, Entry{area, number});
     }
   }
 

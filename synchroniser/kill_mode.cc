@@ -68,7 +68,7 @@ void KillMode::TestBlockLine(size_t row, const TestCopy& line) {
 }
 
 void KillMode::EndBlock(AreaBlock& block, EchoedOutput& out, ModeRun& run) {
-  std::optional<SquishArea> area;
+  std::optional<TosserArea> area;
   // Without a tag nothing says that the tosser dropped the area (a local
   // area written without Local, a block still being set up): it stays, as
   // a protected block does.

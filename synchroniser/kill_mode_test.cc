@@ -9,14 +9,14 @@
 namespace tarnvel {
 namespace {
 
-const std::vector<std::string> kSquishEntries = {
+const std::vector<std::string> kEchoAreas = {
     "KEPT /msg/Kept -$",
     "NOPATH",
 };
 
 void Check(const std::vector<ModeCase>& cases) {
   CheckModeCases("-KILL",
-                 [](ModeFixture& fixture) { fixture.SquishEntries(kSquishEntries); }, {}, {},
+                 [](ModeFixture& fixture) { fixture.EchoAreas(kEchoAreas); }, {}, {},
                  cases);
 }
 
@@ -132,7 +132,7 @@ TEST(KillModeTest, ANoPathWarningAlreadyInPlaceIsNotRepeated) {
 
 TEST(KillModeTest, ProtectedBlocksAreNotLookedUp) {
   ModeFixture fixture;
-  fixture.SquishEntries(kSquishEntries);
+  fixture.EchoAreas(kEchoAreas);
   fixture.ControlFile(Gone("Style Squish Local"));
   fixture.Start("-KILL");
   EXPECT_EQ(fixture.keyboard.Polls(), 1) << "only the scan's poll for the block";
@@ -140,7 +140,7 @@ TEST(KillModeTest, ProtectedBlocksAreNotLookedUp) {
 
 TEST(KillModeTest, EscapeInTheLookupDropsTheBlockAndStopsTheScan) {
   ModeFixture fixture;
-  fixture.SquishEntries(kSquishEntries);
+  fixture.EchoAreas(kEchoAreas);
   fixture.ControlFile({"first", "MsgArea K", "  Path /p", "  Tag kept", "End MsgArea", "last"});
   fixture.keyboard.KeyAtPoll(3, Keyboard::kEscape);
   fixture.Start("-KILL");

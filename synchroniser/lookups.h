@@ -64,14 +64,14 @@ class SqaFixLookup {
   virtual std::optional<std::string_view> Find(std::string_view tag, Progress& progress) = 0;
 };
 
-// The first of the tosser's areas with a tag. The keyboard is polled as
+// The tosser's area with a tag, of any kind. The keyboard is polled as
 // often as reading the areas from the top would: before each area up to
 // the match, or before every one; after ESC nothing is found.
 class TosserLookup {
  public:
   virtual ~TosserLookup() = default;
   // Valid until the next lookup.
-  virtual std::optional<SquishArea> Find(std::string_view tag) = 0;
+  virtual std::optional<TosserArea> Find(std::string_view tag) = 0;
 };
 
 // The lookups a mode has; the ones for inputs the mode does not read, or

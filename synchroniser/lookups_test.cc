@@ -195,7 +195,7 @@ class TosserLookupTest : public LookupsTest {
     return *MakeLookups().Tosser;
   }
   std::optional<std::string> PathOf(const std::string& tag) {
-    std::optional<SquishArea> area = lookups.Tosser->Find(tag);
+    std::optional<TosserArea> area = lookups.Tosser->Find(tag);
     if (!area) return std::nullopt;
     return std::string(area->Path);
   }
@@ -203,41 +203,54 @@ class TosserLookupTest : public LookupsTest {
 
 INSTANTIATE_FOR_BOTH_LOOKUPS(TosserLookupTest);
 
-TEST_P(TosserLookupTest, TheFirstAreaWithTheTagIsFoundAndAnEmptyTagFindsNothing) {
-  Tosser("EchoArea\r\nEchoArea A /first\r\nEchoArea B /b\r\nEchoArea A /second\r\n");
-  EXPECT_EQ(PathOf("A"), "/first");
+TEST_P(TosserLookupTest, AnAreaDeclaredTwiceIsFoundWithItsLastPathAndAnEmptyTagFindsNothing) {
+  Tosser("EchoArea\r\nEchoArea A /first\r\nEchoArea B /b\r\nEchoArea A /second\r\n"
+         "EchoArea NOPATH\r\n");
+  EXPECT_EQ(PathOf("A"), "/second");
   EXPECT_EQ(PathOf("B"), "/b");
-  EXPECT_EQ(PathOf("A"), "/first") << "every lookup starts from the top";
+  EXPECT_EQ(PathOf("A"), "/second") << "every lookup starts from the top";
+  EXPECT_EQ(PathOf("NOPATH"), "") << "a tag without a path is found, with none";
   EXPECT_EQ(PathOf("C"), std::nullopt);
-  EXPECT_EQ(PathOf(""), std::nullopt) << "the empty first entry does not match";
+  EXPECT_EQ(PathOf(""), std::nullopt) << "the keyword alone declares nothing";
 }
 
-TEST_P(TosserLookupTest, AreasOfIncludedAndAreasBbsFilesAreFoundWithAllTheirTokens) {
+TEST_P(TosserLookupTest, AreasOfEveryKindAndFileAreFoundWholeAndTheirTextsOutliveTheNextLookup) {
   board.files.AddFile("ECHOES.CFG", "EchoArea INNER /m/inner -$ -p2:250/17\r\n");
   board.files.AddFile("AREAS.BBS", "2:250/17 Board ! Sysop\r\n#/m/relay relay 2:250/0\r\n");
-  TosserLookup& tosser = Tosser("Include ECHOES.CFG\r\nAreasBBS AREAS.BBS\r\n");
-  std::optional<SquishArea> relay = tosser.Find("RELAY");
+  TosserLookup& tosser = Tosser("Include ECHOES.CFG\r\nAreasBBS AREAS.BBS\r\n"
+                                "DupeArea DUPES /m/dupes\r\nNetArea NETMAIL /m/net -$\r\n");
+  std::optional<TosserArea> relay = tosser.Find("RELAY");
   ASSERT_TRUE(relay);
-  EXPECT_EQ(relay->Tag, "RELAY");
-  EXPECT_EQ(relay->Path, "/m/relay");
-  EXPECT_EQ(relay->TypeFlag, "-0");
-  std::optional<SquishArea> inner = tosser.Find("INNER");
+  std::optional<TosserArea> inner = tosser.Find("INNER");
   ASSERT_TRUE(inner);
-  EXPECT_EQ(inner->TypeFlag, "-$");
-  EXPECT_EQ(inner->AddressToken, "-P2:250/17");
+  std::optional<TosserArea> dupes = tosser.Find("DUPES");
+  ASSERT_TRUE(dupes);
+  std::optional<TosserArea> netmail = tosser.Find("NETMAIL");
+  ASSERT_TRUE(netmail);
+  auto whole = [](const TosserArea& area) {
+    return std::string(area.Tag) + " " + std::to_string(static_cast<int>(area.Kind)) + " " +
+           std::string(area.Path) + " " + (area.Storage == AreaStorage::kSquish ? "S" : "M") +
+           (area.PassThrough ? "P" : "-") + " " + std::string(area.Address);
+  };
+  EXPECT_EQ(whole(*relay), "RELAY 0 /m/relay MP ");
+  EXPECT_EQ(whole(*inner), "INNER 0 /m/inner S- 2:250/17");
+  EXPECT_EQ(whole(*dupes), "DUPES 3 /m/dupes M- ");
+  EXPECT_EQ(whole(*netmail), "NETMAIL 1 /m/net S- ");
 }
 
-// Every lookup polls as often as reading the entries from the top would:
-// once before each entry read, up to the match or to the end.
+// Every lookup polls as often as reading the areas from the top would:
+// once before each area read, up to the match or to the end.
 TEST_P(TosserLookupTest, EveryLookupPollsBeforeEachAreaItWouldRead) {
   TosserLookup& tosser =
-      Tosser("EchoArea A /a\r\nEchoArea\r\nEchoArea C /c\r\nEchoArea A /again\r\n");
+      Tosser("EchoArea A /a\r\nNetArea N /n\r\nEchoArea C /c\r\nEchoArea A /again\r\n");
   struct Case {
     std::string tag;
     bool found;
     int64_t polls;
   };
-  const Case cases[] = {{"A", true, 1}, {"C", true, 3}, {"B", false, 4}, {"", false, 4}};
+  // A, N and C: A declared again is one area.
+  const Case cases[] = {{"A", true, 1}, {"C", true, 3}, {"N", true, 2}, {"B", false, 3},
+                        {"", false, 3}};
   for (const Case& c : cases) {
     int64_t before = board.keyboard.Polls();
     EXPECT_EQ(tosser.Find(c.tag).has_value(), c.found) << c.tag;

@@ -31,16 +31,15 @@ struct ModeFixture : FakePlatform {
 
   // A tall screen by default, so that the echo of a small case does not
   // scroll.
-  explicit ModeFixture(int rows = 60) : FakePlatform(rows) {
-    files.AddFile(WorkFilePath(work, kSquishWorkName), "");
-    files.AddFile("/SQUISH.CFG", "");
-  }
+  explicit ModeFixture(int rows = 60) : FakePlatform(rows) { files.AddFile("/SQUISH.CFG", ""); }
 
   void ControlFile(const Lines& lines) { ControlText(DosLines(lines)); }
   void ControlText(const std::string& bytes) { files.AddFile(kControlPath, bytes); }
-  // Lines of the Squish work file: the EchoArea lines less their keyword.
-  void SquishEntries(const Lines& lines) {
-    files.AddFile(WorkFilePath(work, kSquishWorkName), DosLines(lines));
+  // SQUISH.CFG of these EchoArea lines, each given less its keyword.
+  void EchoAreas(const Lines& lines) {
+    Lines config;
+    for (const std::string& line : lines) config.push_back("EchoArea " + line);
+    files.AddFile("/SQUISH.CFG", DosLines(config));
   }
   void SqaFixEntries(const Lines& lines) {
     files.AddFile(WorkFilePath(work, kSqaFixWorkName), DosLines(lines));
@@ -71,8 +70,12 @@ struct ModeFixture : FakePlatform {
     state.Mode = &mode;
     ModeInputs inputs = mode.Inputs();
     if (inputs.ReadsTosserConfig) {
-      // The work file as the test wrote it.
+      // The work file as the driver leaves it, made without a key poll
+      // that the test would count.
       tosser = SquishConfig::Read(files, screen, "/SQUISH.CFG");
+      ScriptedKeyboard no_keys;
+      EscapeWatch writing(no_keys);
+      tosser->WriteWorkFile(work, writing);
       tosser->OpenWorkFile(work);
     }
     bool sqafix = state.HaveSqaFix() && inputs.ReadsDescriptions;

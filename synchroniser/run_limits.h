@@ -6,8 +6,8 @@
 
 namespace tarnvel {
 
-// A line of any file is read to this many characters; the rest of a
-// longer line is skipped.
+// A line of any file but the tosser's configuration (squish_config.h) is
+// read to this many characters; the rest of a longer line is skipped.
 inline constexpr size_t kMaxLineLength = 255;
 // Echo lists beyond these are not looked at.
 inline constexpr size_t kMaxEchoLists = 4;

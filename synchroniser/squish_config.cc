@@ -1,53 +1,32 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/squish_config.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "common/file_error_report.h"
-#include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
 #include "synchroniser/console.h"
-#include "synchroniser/echo_area_line.h"
 #include "synchroniser/escape_watch.h"
-#include "synchroniser/run_limits.h"
+#include "synchroniser/squish_lines.h"
 #include "synchroniser/work_files.h"
 
 namespace tarnvel {
 namespace {
 
-bool EqualsUpper(std::string_view word, std::string_view upper) {
-  if (word.size() != upper.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (UpperAscii(word[i]) != upper[i]) return false;
-  return true;
-}
+// A work-file line holds three texts of at most a line each.
+constexpr size_t kWorkLineLength = 3 * kTosserLineLength + 8;
 
-[[noreturn]] void RefuseInclude(Screen& screen, const std::string& path, const std::string& reason) {
+[[noreturn]] void Refuse(Screen& screen, std::string_view what, const std::string& path,
+                         const std::string& reason) {
   screen.NewLine();
-  screen.WriteLine("Cannot include : " + path);
+  screen.WriteLine(std::string(what) + " : " + path);
   screen.NewLine();
   screen.WriteLine("Reason : " + reason);
   ReleaseAndStop();
 }
 
-// The flags that say how an area is stored: Squish (-$, also with its
-// limits, as -$m100 or -$d30), *.MSG (-f) or pass-through (-0).
-bool IsTypeFlag(std::string_view token) {
-  if (token.size() < 2 || token[0] != '-') return false;
-  if (token[1] == '$') return true;
-  return token.size() == 2 && (token[1] == '0' || UpperAscii(token[1]) == 'F');
-}
-
-bool IsAddressFlag(std::string_view token) {
-  return token.size() >= 2 && token[0] == '-' && UpperAscii(token[1]) == 'P';
-}
-
-void AssignUpper(std::string& to, std::string_view token) {
-  to.assign(token);
-  UpperAsciiInPlace(to);
-}
+constexpr std::string_view kKindLetters = "ENBD";  // in the order of AreaKind
 
 }  // namespace
 
@@ -58,8 +37,10 @@ class SquishConfigReader {
 
   void Read(const std::string& path) {
     chain_.push_back({path, files_.Identify(path)});
-    ReadConfigFile(path);
+    ReadConfigFile(path, kAnyFile);
     chain_.pop_back();
+    // The tosser reads its one AREAS.BBS once SQUISH.CFG is read whole.
+    if (!areas_bbs_.empty()) ReadAreasBbs(areas_bbs_);
   }
 
  private:
@@ -67,36 +48,46 @@ class SquishConfigReader {
     std::string Path;
     std::optional<FileIdentity> Identity;
   };
+  // SQUISH.CFG is what the sysop names; a file it names must be one that
+  // ends (not /dev/zero, not a pipe that nobody writes to).
+  enum FileRule { kAnyFile, kRegularFile };
 
-  TextReader Open(const std::string& path) {
-    auto handle = OpenForReadingOrStop(files_, screen_, path, UnknownCodeLine::kShow);
+  TextReader Open(const std::string& path, FileRule rule) {
+    if (config_.files_.size() == kMaxTosserFiles)
+      Refuse(screen_, "Cannot include", path,
+             "More than " + std::to_string(kMaxTosserFiles) + " files to read for SQUISH.CFG");
+    FileFailure failure;
+    std::unique_ptr<ReadHandle> handle = rule == kRegularFile
+                                             ? files_.OpenRegularFileForReading(path, &failure)
+                                             : files_.OpenForReading(path, &failure);
+    if (!handle) ReportFileErrorAndStop(screen_, failure.dos_code, path);
     config_.files_.push_back(path);
     return TextReader(std::move(handle), path);
   }
 
-  void Take(std::string_view work_line) { config_.KeepWorkLine(work_line); }
+  std::string_view ReadLine(TextReader& file, const std::string& path) {
+    if (++lines_read_ > kMaxTosserLines)
+      Refuse(screen_, "Cannot read", path,
+             "More than " + std::to_string(kMaxTosserLines) + " lines to read for SQUISH.CFG");
+    return file.ReadLineView(scratch_, kTosserLineLength);
+  }
 
   // SQUISH.CFG or an included file, the last on the chain.
-  void ReadConfigFile(const std::string& path) {
-    TextReader file = Open(path);
-    std::string scratch;
+  void ReadConfigFile(const std::string& path, FileRule rule) {
+    TextReader file = Open(path, rule);
     while (!file.AtEnd()) {
-      std::string_view line = file.ReadLineView(scratch, kMaxLineLength);
-      if (line.empty()) continue;
-      std::string_view rest;
-      if (ExtractEchoAreaLine(line, &rest)) {
-        Take(rest);
-        continue;
+      SquishConfigLine line = ReadSquishConfigLine(ReadLine(file, path));
+      switch (line.Kind) {
+        case SquishLineKind::kArea: config_.areas_->Declare(line.Area); break;
+        // The last AreasBBS line names the file, or none when it names
+        // nothing.
+        case SquishLineKind::kAreasBbs: areas_bbs_.assign(line.File); break;
+        case SquishLineKind::kInclude:
+          // An Include that names no file brings in nothing.
+          if (!line.File.empty()) Include(std::string(line.File));
+          break;
+        case SquishLineKind::kOther: break;
       }
-      std::string_view named;
-      SquishConfigKeyword keyword = FindSquishConfigKeyword(line, &named);
-      // A keyword that names no file gives the tosser no area either.
-      if (keyword == SquishConfigKeyword::kNone || named.empty()) continue;
-      std::string named_path(named);  // the line's view ends with the next read
-      if (keyword == SquishConfigKeyword::kInclude)
-        Include(named_path);
-      else
-        ReadAreasBbs(named_path);
     }
     file.Close();
   }
@@ -106,28 +97,23 @@ class SquishConfigReader {
     std::optional<FileIdentity> identity = files_.Identify(path);
     for (const ChainLink& link : chain_)
       if (link.Path == path || (identity && link.Identity == identity))
-        RefuseInclude(screen_, path, "The file includes itself, directly or through others");
+        Refuse(screen_, "Cannot include", path,
+               "The file includes itself, directly or through others");
     if (chain_.size() > kMaxIncludeDepth)
-      RefuseInclude(screen_, path, "Include files nested more than " +
-                                       std::to_string(kMaxIncludeDepth) + " deep");
+      Refuse(screen_, "Cannot include", path,
+             "Include files nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
     chain_.push_back({path, identity});
-    ReadConfigFile(path);
+    ReadConfigFile(path, kRegularFile);
     chain_.pop_back();
   }
 
   void ReadAreasBbs(const std::string& path) {
-    TextReader file = Open(path);
-    std::string scratch, work_line;
-    bool origin_line_passed = false;
+    TextReader file = Open(path, kRegularFile);
+    bool first = true;
     while (!file.AtEnd()) {
-      std::string_view line = file.ReadLineView(scratch, kMaxLineLength);
-      if (!IsAreasBbsContentLine(line)) continue;
-      // The first line gives the default origin and the sysop's name.
-      if (!origin_line_passed) {
-        origin_line_passed = true;
-        continue;
-      }
-      if (AreasBbsWorkLine(line, &work_line)) Take(work_line);
+      AreasBbsLine line = ReadAreasBbsLine(ReadLine(file, path), first);
+      if (line.HoldsSomething) first = false;
+      if (line.Area) config_.areas_->Declare(*line.Area);
     }
     file.Close();
   }
@@ -136,82 +122,10 @@ class SquishConfigReader {
   Screen& screen_;
   SquishConfig& config_;
   std::vector<ChainLink> chain_;
+  std::string areas_bbs_;
+  uint64_t lines_read_ = 0;
+  std::string scratch_;
 };
-
-SquishConfigKeyword FindSquishConfigKeyword(std::string_view line, std::string_view* file) {
-  size_t position = 0;
-  std::string_view word = NextWord(line, position);
-  SquishConfigKeyword keyword = EqualsUpper(word, "INCLUDE")    ? SquishConfigKeyword::kInclude
-                                : EqualsUpper(word, "AREASBBS") ? SquishConfigKeyword::kAreasBbs
-                                                                : SquishConfigKeyword::kNone;
-  *file = keyword == SquishConfigKeyword::kNone ? std::string_view() : NextWord(line, position);
-  return keyword;
-}
-
-bool IsAreasBbsContentLine(std::string_view line) {
-  size_t position = 0;
-  std::string_view word = NextWord(line, position);
-  return !word.empty() && word[0] != ';';
-}
-
-bool AreasBbsWorkLine(std::string_view line, std::string* work_line) {
-  size_t position = 0;
-  std::string_view path = NextWord(line, position);
-  std::string_view tag = NextWord(line, position);
-  if (tag.empty()) return false;
-  std::string_view flag;
-  if (!path.empty() && path[0] == '#') {
-    flag = "-0";
-    path.remove_prefix(path.size() > 1 && path[1] == '$' ? 2 : 1);
-  } else if (!path.empty() && path[0] == '$') {
-    flag = "-$";
-    path.remove_prefix(1);
-  }
-  work_line->assign(tag);
-  // An entry without a path is a tag alone, as an EchoArea line without one.
-  if (path.empty()) return true;
-  *work_line += ' ';
-  *work_line += path;
-  if (!flag.empty()) {
-    *work_line += ' ';
-    *work_line += flag;
-  }
-  return true;
-}
-
-void ParseEchoAreaEntry(std::string_view line, EchoAreaTokens& tokens) {
-  tokens.Tag.clear();
-  tokens.Path.clear();
-  tokens.TypeFlag.clear();
-  tokens.AddressToken.clear();
-  // The tosser takes the flags after the path in any order: the type flag
-  // is the first token that is one, the address the first -p token; with
-  // no type flag at all the third token stands in its place.
-  bool type_flag_found = false;
-  bool address_found = false;
-  int complete = 0;
-  size_t position = 0;
-  while (!(type_flag_found && address_found)) {
-    // The end of the line completes the last token, as a blank would.
-    std::string_view token = NextWord(line, position);
-    if (token.empty()) break;
-    ++complete;
-    if (complete == 1) {
-      AssignUpper(tokens.Tag, token);
-    } else if (complete == 2) {
-      tokens.Path.assign(token);  // paths keep their case on this host
-    } else {
-      if (!type_flag_found && (complete == 3 || IsTypeFlag(token))) {
-        type_flag_found = IsTypeFlag(token);
-        AssignUpper(tokens.TypeFlag, token);
-      }
-      if (!address_found && IsAddressFlag(token)) {
-        address_found = true;
-        AssignUpper(tokens.AddressToken, token);
-      }
-    }
-  }
-}
 
 std::unique_ptr<SquishConfig> SquishConfig::Read(FileSystem& files, Screen& screen,
                                                  const std::string& path) {
@@ -220,33 +134,62 @@ std::unique_ptr<SquishConfig> SquishConfig::Read(FileSystem& files, Screen& scre
   return config;
 }
 
-void SquishConfig::KeepWorkLine(std::string_view line) {
-  constexpr size_t kChunk = 1 << 20;
-  if (work_chunks_.empty() || work_chunks_.back().size() + line.size() + 1 > kChunk) {
-    work_chunks_.emplace_back();
-    work_chunks_.back().reserve(std::max(kChunk, line.size() + 1));
-  }
-  work_chunks_.back() += line;
-  work_chunks_.back() += '\n';
+namespace {
+
+// The three letters, and a tab before each text.
+template <typename Out>
+void WriteWorkLineOf(const TosserArea& area, Out& out) {
+  const char letters[4] = {kKindLetters[static_cast<size_t>(area.Kind)],
+                           area.Storage == AreaStorage::kSquish ? 'S' : 'M',
+                           area.PassThrough ? 'P' : '-', '\t'};
+  out.Write(std::string_view(letters, 4));
+  out.Write(area.Tag);
+  out.Write("\t");
+  out.Write(area.Path);
+  out.Write("\t");
+  out.Write(area.Address);
 }
 
-std::string SquishConfig::WorkLines() const {
-  std::string lines;
-  for (const std::string& chunk : work_chunks_) lines += chunk;
-  return lines;
+struct StringOut {
+  std::string& line;
+  void Write(std::string_view text) { line += text; }
+};
+
+}  // namespace
+
+void AppendWorkLine(const TosserArea& area, std::string& line) {
+  StringOut out{line};
+  WriteWorkLineOf(area, out);
+}
+
+TosserArea ReadWorkLine(std::string_view line) {
+  TosserArea area;
+  if (line.size() < 3) return area;
+  size_t kind = kKindLetters.find(line[0]);
+  if (kind != std::string_view::npos) area.Kind = static_cast<AreaKind>(kind);
+  area.Storage = line[1] == 'S' ? AreaStorage::kSquish : AreaStorage::kMsg;
+  area.PassThrough = line[2] == 'P';
+  std::string_view rest = line.substr(3);
+  for (std::string_view* text : {&area.Tag, &area.Path, &area.Address}) {
+    if (rest.empty()) break;
+    rest.remove_prefix(1);  // the tab
+    size_t end = rest.find('\t');
+    *text = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+  }
+  return area;
 }
 
 void SquishConfig::WriteWorkFile(const WorkFiles& work, EscapeWatch& escape) {
   TextWriter work_file = CreateWorkFile(work, kSquishWorkName);
-  for (const std::string& chunk : work_chunks_) {
-    std::string_view lines = chunk;
-    while (!escape.Aborted() && !lines.empty()) {
-      size_t end = lines.find('\n');
-      if (!WriteWorkLine(work_file, lines.substr(0, end), escape)) break;
-      lines.remove_prefix(end + 1);
-    }
-  }
-  std::vector<std::string>().swap(work_chunks_);  // the modes may need the memory
+  // Every line written is a moment at which ESC may stop the writing.
+  if (!escape.Aborted()) areas_->Visit([&](const TosserArea& area) {
+    if (escape.Poll()) return false;
+    WriteWorkLineOf(area, work_file);
+    work_file.WriteLine("");
+    return true;
+  });
+  areas_.reset();  // the modes may need the memory
   work_file.Close();
 }
 
@@ -254,17 +197,15 @@ void SquishConfig::OpenWorkFile(const WorkFiles& work) {
   work_file_ = tarnvel::OpenWorkFile(work, kSquishWorkName);
 }
 
-SquishArea SquishConfig::NextArea() {
-  ParseEchoAreaEntry(work_file_.ReadLineView(line_, kMaxLineLength), tokens_);
-  return tokens_.Area();
+TosserArea SquishConfig::NextArea() {
+  return ReadWorkLine(work_file_.ReadLineView(line_, kWorkLineLength));
 }
 
 std::string_view SquishConfig::NextAreaTag() {
-  // The entry's first token, as ParseEchoAreaEntry takes it.
-  std::string_view line = work_file_.ReadLineView(line_, kMaxLineLength);
-  size_t position = 0;
-  AssignUpper(tokens_.Tag, NextWord(line, position));
-  return tokens_.Tag;
+  std::string_view line = work_file_.ReadLineView(line_, kWorkLineLength);
+  if (line.size() < 4) return {};
+  line.remove_prefix(4);  // the letters and the tab
+  return line.substr(0, line.find('\t'));
 }
 
 }  // namespace tarnvel

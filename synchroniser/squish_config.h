@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SQUISH.CFG as the tosser itself reads it, the one tosser configuration
-// there is: an Include line stands for the lines of the file it names, an
-// AreasBBS line for the areas of an AREAS.BBS file, and an EchoArea line is
-// an area. Its areas go into the work file as the lines of an EchoArea
-// entry less the keyword: tag, path, flags and links.
+// there is: an Include line stands for the lines of the file it names,
+// EchoArea, NetArea, BadArea and DupeArea lines declare areas, and the
+// AREAS.BBS file of the last AreasBBS line is read after all of them. Its
+// areas go into the work file one a line, as the tosser ends up with them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/text_file.h"
+#include "synchroniser/squish_area_list.h"
 #include "synchroniser/tosser_config.h"
 
 class FileSystem;
@@ -23,43 +25,22 @@ struct WorkFiles;
 
 // SQUISH.CFG and a chain of this many included files below it are read.
 inline constexpr size_t kMaxIncludeDepth = 16;
-
-enum class SquishConfigKeyword { kNone, kInclude, kAreasBbs };
-
-// Whether the first word of a line (blank and tab separate, any case) is
-// Include or AreasBBS; if so, `file` is the second word (empty when the
-// line names no file).
-SquishConfigKeyword FindSquishConfigKeyword(std::string_view line, std::string_view* file);
-
-// Whether a line of an AREAS.BBS file may be an area: neither empty (or
-// blank) nor a comment.
-bool IsAreasBbsContentLine(std::string_view line);
-
-// An area line of AREAS.BBS, "[#][$]<path> <tag> [nodes...]", in the form of
-// a work-file line: "<tag> <path>", then "-0" for a # prefix or "-$" for a $
-// prefix. False when the line has no tag.
-bool AreasBbsWorkLine(std::string_view line, std::string* work_line);
-
-// A work-file line split into its area: the tag and the path are the first
-// two tokens, the type flag the first flag after them (else the third
-// token), the address the first -p token after them. The texts are the
-// tokens', upper-cased but for the path.
-struct EchoAreaTokens {
-  std::string Tag;
-  std::string Path;
-  std::string TypeFlag;
-  std::string AddressToken;
-  SquishArea Area() const { return SquishArea{Tag, Path, TypeFlag, AddressToken}; }
-};
-void ParseEchoAreaEntry(std::string_view line, EchoAreaTokens& tokens);
+// The files read for SQUISH.CFG (itself, its Include files, each as often
+// as it is included, and AREAS.BBS), and their lines, in all: far more than
+// any board has, few enough to end a run whose Include lines fan out.
+inline constexpr size_t kMaxTosserFiles = 10000;
+inline constexpr uint64_t kMaxTosserLines = 10000000;
+// Their lines are read to this many characters; the rest of a longer line
+// is skipped.
+inline constexpr size_t kTosserLineLength = 4096;
 
 class SquishConfig final : public TosserConfig {
  public:
-  // Reads SQUISH.CFG with every file it includes, in place, and its
-  // AREAS.BBS files: each once for every line that names it. A file that
-  // cannot be opened, one that includes itself (directly or through
-  // others), and a chain deeper than kMaxIncludeDepth end the run with a
-  // report.
+  // Reads SQUISH.CFG with every file it includes, in place, and then its
+  // AREAS.BBS file. A file that cannot be opened, an included or AREAS.BBS
+  // file that is no regular file, one that includes itself (directly or
+  // through others), a chain deeper than kMaxIncludeDepth and more files or
+  // lines than the bounds above end the run with a report.
   static std::unique_ptr<SquishConfig> Read(FileSystem& files, Screen& screen,
                                             const std::string& path);
 
@@ -69,25 +50,25 @@ class SquishConfig final : public TosserConfig {
   void CloseWorkFile() override { work_file_.Close(); }
   void Rewind() override { work_file_.Rewind(); }
   bool AtEnd() override { return work_file_.AtEnd(); }
-  SquishArea NextArea() override;
+  TosserArea NextArea() override;
   std::string_view NextAreaTag() override;
 
-  // The work-file lines in the tosser's order, each ended by '\n' (no line
-  // read holds one), until they are written.
-  std::string WorkLines() const;
+  // The areas in the tosser's order, until they are written.
+  std::vector<TosserArea> Areas() const { return areas_ ? areas_->Areas() : std::vector<TosserArea>(); }
 
  private:
   friend class SquishConfigReader;
 
   std::vector<std::string> files_;
-  // The work-file lines, in chunks of a fixed size that are never copied
-  // to larger ones: growing one string would hold two copies at its last
-  // growth, and touch every page of both.
-  void KeepWorkLine(std::string_view line);
-  std::vector<std::string> work_chunks_;
+  std::unique_ptr<SquishAreaList> areas_ = std::make_unique<SquishAreaList>();
   TextReader work_file_;
-  std::string line_;  // the entry last read
-  EchoAreaTokens tokens_;
+  std::string line_;  // the work-file line last read
 };
+
+// A work-file line and the area it holds, each way. The line is the
+// area's kind, storage and pass-through mark (three letters), then its
+// tag, path and address, a tab before each: none of them holds a tab.
+void AppendWorkLine(const TosserArea& area, std::string& line);
+TosserArea ReadWorkLine(std::string_view line);
 
 }  // namespace tarnvel

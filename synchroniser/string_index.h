@@ -110,6 +110,14 @@ class FirstValueMap {
     return Place(key, value, &arena);
   }
 
+  // Stores `value` under `key` (which must outlive the map) unless the key
+  // has one: then that one, and nothing is stored. One probe either way.
+  const Value* InsertOrFind(std::string_view key, const Value& value) {
+    const Value* found = nullptr;
+    Place(key, value, nullptr, &found);
+    return found;
+  }
+
   const Value* Find(std::string_view key) const {
     if (capacity_ == 0) return nullptr;
     uint32_t hash = HashKey(key);
@@ -181,7 +189,8 @@ class FirstValueMap {
     return static_cast<Entry*>(entry_blocks_[block].get())[i - BlockStart(block)];
   }
 
-  bool Place(std::string_view key, const Value& value, StringArena* arena) {
+  bool Place(std::string_view key, const Value& value, StringArena* arena,
+             const Value** found = nullptr) {
     if ((size_ + 1) * 2 > capacity_) Grow();
     uint32_t hash = HashKey(key);
     Head head(key);
@@ -199,7 +208,10 @@ class FirstValueMap {
         ++size_;
         return true;
       }
-      if (slot.hash == hash && At(slot.entry).Matches(head, key)) return false;
+      if (slot.hash == hash && At(slot.entry).Matches(head, key)) {
+        if (found) *found = &At(slot.entry).value;
+        return false;
+      }
     }
   }
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the synchroniser needs of the tosser's configuration: the files it
-// is made of, and its echo areas in the tosser's order, each with its tag,
-// its path, its type flag and its address. It is read once, on the command
-// line, before the output is made; its areas wait in a work file of the
-// run's own until the mode reads them. SQUISH.CFG is the one format there
-// is (squish_config.h); only it knows how its lines look.
+// is made of, and the areas the tosser ends up with, in its order, each as
+// a plain record of its own (tag, kind, path, storage, pass-through,
+// address) whatever the configuration's words for them. It is read once,
+// on the command line, before the output is made; its areas wait in a
+// work file of the run's own until the mode reads them. SQUISH.CFG is the
+// one format there is (squish_config.h); only it knows how its lines look.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +18,27 @@ namespace tarnvel {
 class EscapeWatch;
 struct WorkFiles;
 
-// One of the tosser's areas. Tag, TypeFlag and AddressToken are upper case;
-// the path is as written. The texts belong to whoever handed out the area.
-struct SquishArea {
+// What an area is for: echomail, netmail, or the tosser's own areas for
+// bad messages and for duplicates. Only echo areas get a block of add
+// mode; every kind is one of the tosser's areas.
+enum class AreaKind : uint8_t { kEcho, kNet, kBad, kDupe };
+
+// How the area's messages are kept: a Squish base or a directory of *.MSG
+// files.
+enum class AreaStorage : uint8_t { kMsg, kSquish };
+
+// One of the tosser's areas. The tag is upper case; the path and the
+// address are as written, and may be empty (none given). The texts belong
+// to whoever handed out the area.
+struct TosserArea {
   std::string_view Tag;
+  AreaKind Kind = AreaKind::kEcho;
   std::string_view Path;
-  std::string_view TypeFlag;
-  std::string_view AddressToken;
+  AreaStorage Storage = AreaStorage::kMsg;
+  // Mail passes through without being kept, whatever the storage says.
+  bool PassThrough = false;
+  // The area's own primary address, for the Origin line of its block.
+  std::string_view Address;
 };
 
 class TosserConfig {
@@ -41,7 +57,7 @@ class TosserConfig {
   // valid until the next call.
   virtual void Rewind() = 0;
   virtual bool AtEnd() = 0;
-  virtual SquishArea NextArea() = 0;
+  virtual TosserArea NextArea() = 0;
   // The next area's tag alone, for a walk that needs no more of it; valid
   // until the next call.
   virtual std::string_view NextAreaTag() { return NextArea().Tag; }

@@ -14,7 +14,7 @@ class AddModeBoard : public testing::Test {
     run.board.Write("msg/SQUISH.CFG", Dos("; areas\n"
                                           "EchoArea  FOO   /var/spool/Fido/Foo\n"
                                           "EchoArea BAR /var/spool/Fido/Bar -$\n"
-                                          "   echo area  baz /var/spool/Fido/Baz -$ 2:1/1 -p2:1/1.5\n"
+                                          "   echoarea  baz /var/spool/Fido/Baz -$ 2:1/1 -p2:1/1.5\n"
                                           "EchoArea KEPT /var/spool/Fido/Kept -$\n"));
     run.board.Write("msg/MSGAREA.CTL", Dos("MsgArea KEPT\n   Tag kept\nEnd MsgArea\n"));
     run.board.Write("BACKBONE.NA", Dos("BAR                 Bars and pubs\n"));

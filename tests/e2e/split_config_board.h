@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/new_blocks.h"
 
 namespace split_config_board {
 
@@ -19,15 +20,7 @@ inline std::string Order(const std::string& path) {
 }
 inline const std::string kChess = "MsgArea CHESS\n   Tag CHESS\nEnd MsgArea\n";
 inline const std::string kChessWithPath =
-    "MsgArea CHESS\n"
-    "   Tag CHESS\n"
-    "\n"
-    "Path     /msg/chess\n"
-    "\n"
-    ";WARNING: This area did not have a PATH in the original file. Tarnvel has\n"
-    ";added the path from SQUISH. Please check!\n"
-    "\n"
-    "End MsgArea\n";
+    new_blocks::WithAddedPath("MsgArea CHESS\n   Tag CHESS\n", "/msg/chess");
 inline const std::string kGone = "MsgArea GONE\n   Path /msg/gone\n   Tag GONE\nEnd MsgArea\n";
 
 class SplitConfigBoard : public testing::Test {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/new_blocks.h"
 #include "tests/e2e/split_config_board.h"
 
 namespace {
@@ -13,22 +14,7 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::string NewBlock(const std::string& name, const std::string& tag, const std::string& path,
-                     const std::string& style, const std::string& origin) {
-  return Dos("MsgArea " + name + "\n" +
-             "       Acs              Normal\n" +
-             "       Desc             " + tag + "\n" +
-             "       Path             " + path + "\n" +
-             "       Style            Pub Echo RealName " + style + "\n" +
-             "       Tag              " + tag + "\n" +
-             "\n" +
-             "       Origin           " + origin + "  Your Origin Line\n" +
-             "End MsgArea\n" +
-             "\n");
-}
-
-const std::string kNoAddress = ".  .";
-
+using namespace new_blocks;
 using namespace split_config_board;
 
 TEST_F(SplitConfigBoard, AddModeAddsTheAreasOfEveryFileInTheTossersOrder) {
@@ -117,6 +103,26 @@ TEST_F(SplitConfigBoard, AFileThatCannotBeReadStopsTheRunBeforeTheOutputIsMade) 
     }
   }
   EXPECT_EQ(run.board.Read("MSGAREA.TRV"), "an older output\r\n");
+}
+
+// A device where a file of areas belongs: the host's endless reader.
+#ifdef _WIN32
+const char* const kDevice = "NUL";
+#else
+const char* const kDevice = "/dev/zero";
+#endif
+
+TEST(IncludeBoundsTest, ADeviceIncludedOrNamedAsAreasBbsIsRefused) {
+  BoardRun run;
+  run.board.Write("MSGAREA.CTL", Dos("MsgArea A\n  Tag A\nEnd MsgArea\n"));
+  for (const char* keyword : {"Include", "AreasBBS"}) {
+    run.board.Write("SQUISH.CFG", Dos("EchoArea A /msg/a\n" + std::string(keyword) + " " + kDevice + "\n"));
+    ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "");
+    EXPECT_TRUE(Contains(result.output, "Processing command line\n\n\nError accessing : " +
+                                            std::string(kDevice) + "\n\nReason : Access denied\n"))
+        << keyword << "\n" << result.output;
+    EXPECT_FALSE(run.board.Exists("MSGAREA.TRV"));
+  }
 }
 
 }  // namespace

@@ -149,19 +149,21 @@ TEST_F(HostileInputTest, ABlockOf100000LinesComesThroughWhole) {
   EXPECT_LT(result.max_rss_kb, kMemoryBoundKb);
 }
 
-TEST_F(HostileInputTest, TagsOf255Characters) {
-  // A line holds 255 characters: a tag of 240 leaves room for the keyword
-  // and a path; one of 255 does not, and an entry without a path is passed
-  // over.
-  const std::string long_tag(240, 'L'), longest_tag(255, 'Z');
-  run.board.Write("SQUISH.CFG", "EchoArea " + long_tag + " /p -$\r\nEchoArea " + longest_tag +
-                                    " /z -$\r\n");
+TEST_F(HostileInputTest, LongTags) {
+  // A line of SQUISH.CFG holds 4096 characters: tags of 240 and 3,000
+  // leave room for the keyword and a path, and stay whole; one of 4,090
+  // does not, and an area without a path is passed over.
+  const std::string long_tag(240, 'L'), longer_tag(3000, 'M'), longest_tag(4090, 'Z');
+  run.board.Write("SQUISH.CFG", "EchoArea " + long_tag + " /p -$\r\nEchoArea " + longer_tag +
+                                    " /m -$\r\nEchoArea " + longest_tag + " /z -$\r\n");
   run.board.Write("MSGAREA.CTL", "");
   ProgramResult result = run.Tarnvel({"-MMSGAREA.CTL", "-TSQUISH.CFG"});
-  EXPECT_TRUE(Contains(result.output, "Tarnvel added 1 area to MSGAREA.TRV")) << result.output;
+  EXPECT_TRUE(Contains(result.output, "Tarnvel added 2 areas to MSGAREA.TRV")) << result.output;
   std::string added = run.board.Read("MSGAREA.TRV");
   EXPECT_TRUE(Contains(added, "MsgArea " + long_tag + "\r\n")) << added.substr(0, 300);
   EXPECT_TRUE(Contains(added, "       Tag              " + long_tag + "\r\n"));
+  EXPECT_TRUE(Contains(added, "       Tag              " + longer_tag + "\r\n"));
+  EXPECT_FALSE(Contains(added, "ZZZ"));
 
   // Kill mode keeps the block of the long tag and drops the one whose Tag
   // line, cut to 255 characters, names no area.

@@ -106,10 +106,10 @@ class ReferenceTosser final : public TosserLookup {
  public:
   ReferenceTosser(TosserConfig& tosser, EscapeWatch& escape) : tosser_(tosser), escape_(escape) {}
 
-  std::optional<SquishArea> Find(std::string_view tag) override {
+  std::optional<TosserArea> Find(std::string_view tag) override {
     tosser_.Rewind();
     while (!escape_.Aborted() && !tosser_.AtEnd() && !escape_.Poll()) {
-      SquishArea area = tosser_.NextArea();
+      TosserArea area = tosser_.NextArea();
       if (!area.Tag.empty() && area.Tag == tag) return area;
     }
     return std::nullopt;
