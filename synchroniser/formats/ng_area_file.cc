@@ -928,7 +928,10 @@ std::string LexicalNgPath(std::string_view path) {
     if (i > 0) lexical += '/';
     lexical += names[i];
   }
-  return lexical.empty() ? "." : lexical;
+  if (lexical.empty()) return ".";
+  // A relative path stays one: "./c:x" is not "c:x", which is a drive's.
+  if (!absolute && IsAbsoluteNgPath(lexical)) lexical.insert(0, "./");
+  return lexical;
 }
 
 std::string ResolveNgPath(std::string_view path, const std::optional<std::string>& sys_path) {

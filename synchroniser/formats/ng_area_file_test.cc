@@ -514,6 +514,7 @@ TEST(NgPathTest, ResolvesComparesAndWritesAreaPathsLexically) {
   const std::pair<std::string, std::string> lexical[] = {
       {"/var//max/./msg/", "/var/max/msg"}, {"/../x", "/x"},  {"a/../../b", "../b"},
       {"./", "."},                          {"/", "/"},       {"C:/msg/../x", "C:/x"},
+      {".//c:x/./y", "./c:x/y"},            {"a/../c:", "./c:"},
   };
   for (const auto& [path, normal] : lexical) EXPECT_EQ(LexicalNgPath(path), normal) << path;
 
