@@ -212,108 +212,77 @@ class ValueParser {
     return true;
   }
 
-  bool StringArray(size_t& at, std::vector<std::string>& words) {
+  // The items of an array or an inline table, from its opening bracket to
+  // the closing one or the end of the line, as the loader's loops read
+  // them: an item, then "," or the closing bracket; after anything else
+  // the next item is read where it stands.
+  template <typename ReadItem>
+  bool Items(size_t& at, char close, ReadItem read_item) {
     ++at;
     while (at < end_) {
       at = SkipSpace(at);
-      if (At(at) == ']') {
+      if (At(at) == close) {
         ++at;
         break;
       }
-      if (At(at) != '"') return Fail("an array of strings that holds something else");
-      std::string word;
-      if (!NestedString(at, word)) return false;
-      words.push_back(std::move(word));
+      if (!read_item(at)) return false;
       at = SkipSpace(at);
       if (At(at) == ',') {
         ++at;
-      } else if (At(at) == ']') {
+      } else if (At(at) == close) {
         ++at;
         break;
       }
     }
     return true;
+  }
+
+  bool StringArray(size_t& at, std::vector<std::string>& words) {
+    return Items(at, ']', [&](size_t& item) {
+      if (At(item) != '"') return Fail("an array of strings that holds something else");
+      std::string word;
+      if (!NestedString(item, word)) return false;
+      words.push_back(std::move(word));
+      return true;
+    });
   }
 
   bool IntegerArray(size_t& at) {
-    ++at;
-    while (at < end_) {
-      at = SkipSpace(at);
-      if (At(at) == ']') {
-        ++at;
-        break;
-      }
+    return Items(at, ']', [&](size_t& item) {
       int32_t number;
-      if (!Integer(at, number)) return Fail("an array of integers that holds something else");
-      at = SkipSpace(at);
-      if (At(at) == ',') {
-        ++at;
-      } else if (At(at) == ']') {
-        ++at;
-        break;
-      }
-    }
-    return true;
+      return Integer(item, number) || Fail("an array of integers that holds something else");
+    });
   }
 
   bool TableArray(size_t& at) {
-    ++at;
-    while (at < end_) {
-      at = SkipSpace(at);
-      if (At(at) == ']') {
-        ++at;
-        break;
-      }
-      if (!InlineTable(at, nullptr)) return false;
-      at = SkipSpace(at);
-      if (At(at) == ',') {
-        ++at;
-      } else if (At(at) == ']') {
-        ++at;
-        break;
-      }
-    }
-    return true;
+    return Items(at, ']', [&](size_t& item) { return InlineTable(item, nullptr); });
   }
 
   bool InlineTable(size_t& at, MemberMap* members) {
     if (At(at) != '{') return Fail("an array of inline tables that holds something else");
-    ++at;
-    while (at < end_) {
-      at = SkipSpace(at);
-      if (At(at) == '}') {
-        ++at;
-        break;
-      }
-      size_t key_end = at;
+    return Items(at, '}', [&](size_t& item) {
+      size_t key_end = item;
       while (key_end < end_ && (IsAsciiAlnum(line_[key_end]) || line_[key_end] == '_' ||
                                 line_[key_end] == '-'))
         ++key_end;
-      if (key_end == at) return Fail("an inline table with something else than a key");
-      if (key_end - at > kMaxNamePart)
+      if (key_end == item) return Fail("an inline table with something else than a key");
+      if (key_end - item > kMaxNamePart)
         return Fail("an inline table with a key of more than 127 bytes");
-      std::string_view key = line_.substr(at, key_end - at);
-      at = SkipSpace(key_end);
-      if (At(at) != '=') return Fail("an inline table's key without \"=\"");
-      ++at;
+      std::string_view key = line_.substr(item, key_end - item);
+      item = SkipSpace(key_end);
+      if (At(item) != '=') return Fail("an inline table's key without \"=\"");
+      ++item;
       NgValue value;
       auto node = std::make_unique<TableNode>();
-      if (!Value(at, value, members != nullptr ? &node->Members : nullptr)) return false;
+      if (!Value(item, value, members != nullptr ? &node->Members : nullptr)) return false;
       if (value.Kind == NgValueKind::kString && open_ended_)
         return Fail("a string that a lone backslash ends, inside an array or table");
       if (members != nullptr) {
         node->Kind = value.Kind;
         (*members)[std::string(key)] = std::move(node);
       }
-      at = SkipSpace(at);
-      if (At(at) == ',') {
-        ++at;
-      } else if (At(at) == '}') {
-        ++at;
-        break;
-      }
-    }
-    return true;
+      return true;
+    });
   }
 
   // As strtol reads a decimal number into a 64-bit long, of which the

@@ -30,7 +30,10 @@
 //   "]" may be missing; a line after it that goes on with the array is
 //   refused); an inline table {k = v, ...}; true or false; an integer as C
 //   reads one (leading digits only, 32 bits kept of a 64-bit reading). A
-//   single-quoted string, a bare word or an empty value is refused.
+//   single-quoted string, a bare word or an empty value is refused. A
+//   backslash that ends a line's text ends its string (the loader stores a
+//   NUL there); inside an array or an inline table the loader then reads
+//   on past the line, and such a line is refused.
 // - Bytes are taken as they are: CP437 descriptions, any non-UTF-8 bytes.
 //
 // What the loader then takes from the tables (a wrong type is refused):
@@ -52,6 +55,15 @@
 // Edits are kept beside the lines read and applied as the file is written
 // out, so lines keep the numbers they were read with, and the areas and
 // divisions describe the file as read.
+//
+// How the modes use it: add mode makes an empty file with the line end it
+// wants and appends an NgNewArea for each new area (paths through
+// NgPathToWrite); a rewrite mode reads the file, looks at each area's
+// values, and sets its description or path (SetAreaString, comparing paths
+// with SameNgPath), inserts warning comments after its table, looks for
+// the warnings of an earlier run between its LastLine and NextTableLine,
+// or removes it; then it writes the file out whole (Bytes) or a line at a
+// time (Emit, EmitLines).
 #pragma once
 
 #include <array>

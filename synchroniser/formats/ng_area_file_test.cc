@@ -28,74 +28,78 @@ size_t RefusedLine(const std::string& bytes) {
   return error.LineNumber;
 }
 
-struct StringCase {
+NgValue String(std::string text) {
+  NgValue value;
+  value.Kind = NgValueKind::kString;
+  value.Text = std::move(text);
+  return value;
+}
+NgValue Integer(int32_t number) {
+  NgValue value;
+  value.Kind = NgValueKind::kInteger;
+  value.Number = number;
+  return value;
+}
+NgValue Words(std::vector<std::string> words) {
+  NgValue value;
+  value.Kind = NgValueKind::kStringArray;
+  value.Words = std::move(words);
+  return value;
+}
+
+struct ValueCase {
   std::string line;
   std::string key;
-  std::string value;
+  NgValue value;
 };
 
-TEST(ReadNgLineTest, ReadsStringsAsTheLoaderDoes) {
-  const StringCase cases[] = {
-      {R"(name = "a")", "name", "a"},
-      {R"(  tag="FIDO.SYSOP"   # joined in 1994)", "tag", "FIDO.SYSOP"},
+TEST(ReadNgLineTest, ReadsValuesAsTheLoaderDoes) {
+  const ValueCase cases[] = {
+      {R"(name = "a")", "name", String("a")},
+      {R"(  tag="FIDO.SYSOP"   # joined in 1994)", "tag", String("FIDO.SYSOP")},
       {R"(description = "a\\b\"c\nd\re\tf\x41\x4g\u00e9\q")", "description",
-       "a\\b\"c\nd\re\tfAx4gu00e9q"},
-      {R"(name = "ab\x00cd")", "name", "ab"},
+       String("a\\b\"c\nd\re\tfAx4gu00e9q")},
+      {R"(name = "ab\x00cd")", "name", String("ab")},
       // A lone backslash at the end: the loader stores a NUL there.
-      {R"(name = "abc\)", "name", "abc"},
-      {R"(name = "abc # not a comment   )", "name", "abc # not a comment"},
-      {R"(name = "abc" junk "more")", "name", "abc"},
-      {R"("name" = "x")", "\"name\"", "x"},
-      {"description = \"Caf\x82 \xb0\xb1\xb2 \xff\"", "description", "Caf\x82 \xb0\xb1\xb2 \xff"},
+      {R"(name = "abc\)", "name", String("abc")},
+      {R"(name = "abc # not a comment   )", "name", String("abc # not a comment")},
+      {R"(name = "abc" junk "more")", "name", String("abc")},
+      {R"("name" = "x")", "\"name\"", String("x")},
+      {"description = \"Caf\x82 \xb0\xb1\xb2 \xff\"", "description",
+       String("Caf\x82 \xb0\xb1\xb2 \xff")},
       // A lone CR and a Ctrl-Z are bytes of the line; what follows a value
       // is not read.
-      {"name = \"a\"\rtag = \"T\"", "name", "a"},
-      {"tag = \"T\"\x1a", "tag", "T"},
+      {"name = \"a\"\rtag = \"T\"", "name", String("a")},
+      {"tag = \"T\"\x1a", "tag", String("T")},
       // The loader sees a line up to its first NUL.
-      {"name = \"ab\0cd\""s, "name", "ab"},
-      {"tag = \"T\"" + std::string(5000, ' '), "tag", "T"},
-      {"description = \"" + std::string(4079, 'd') + "\"", "description", std::string(4079, 'd')},
+      {"name = \"ab\0cd\""s, "name", String("ab")},
+      {"tag = \"T\"" + std::string(5000, ' '), "tag", String("T")},
+      {"description = \"" + std::string(4079, 'd') + "\"", "description",
+       String(std::string(4079, 'd'))},
+      // Integers as strtol reads them into a 64-bit long, of which an int
+      // is kept.
+      {"renum_max = 12abc", "renum_max", Integer(12)},
+      {"renum_max = +5", "renum_max", Integer(5)},
+      {"renum_max = 99999999999", "renum_max", Integer(1215752191)},
+      {"renum_max = 99999999999999999999", "renum_max", Integer(-1)},
+      {"renum_max = -99999999999999999999", "renum_max", Integer(0)},
+      {"renum_max = 0x10", "renum_max", Integer(0)},
+      {"renum_max=-7 # days", "renum_max", Integer(-7)},
+      // Arrays on one line, closed or not.
+      {R"(style = ["Squish", "Echo"])", "style", Words({"Squish", "Echo"})},
+      {R"(style = ["Squish", "Echo")", "style", Words({"Squish", "Echo"})},
+      {R"(style = ["a" "b", "c"] tail)", "style", Words({"a", "b", "c"})},
+      {R"(style=["Pub","Echo"]#x)", "style", Words({"Pub", "Echo"})},
+      {"style = []", "style", Words({})},
   };
-  for (const StringCase& c : cases) {
+  for (const ValueCase& c : cases) {
     NgLineReading reading = ReadNgLine(c.line);
     ASSERT_EQ(reading.Kind, NgLineKind::kKeyValue) << c.line << ": " << reading.Reason;
     EXPECT_EQ(reading.Name, c.key) << c.line;
-    EXPECT_EQ(reading.Value.Kind, NgValueKind::kString) << c.line;
-    EXPECT_EQ(reading.Value.Text, c.value) << c.line;
-  }
-}
-
-TEST(ReadNgLineTest, ReadsIntegersAsStrtolIntoAnInt) {
-  const std::pair<std::string, int32_t> cases[] = {
-      {"renum_max = 12abc", 12},
-      {"renum_max = +5", 5},
-      {"renum_max = 99999999999", 1215752191},
-      {"renum_max = 99999999999999999999", -1},
-      {"renum_max = -99999999999999999999", 0},
-      {"renum_max = 0x10", 0},
-      {"renum_max=-7 # days", -7},
-  };
-  for (const auto& [line, number] : cases) {
-    NgLineReading reading = ReadNgLine(line);
-    ASSERT_EQ(reading.Kind, NgLineKind::kKeyValue) << line;
-    EXPECT_EQ(reading.Value.Kind, NgValueKind::kInteger) << line;
-    EXPECT_EQ(reading.Value.Number, number) << line;
-  }
-}
-
-TEST(ReadNgLineTest, ReadsArraysOnOneLine) {
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {R"(style = ["Squish", "Echo"])", {"Squish", "Echo"}},
-      {R"(style = ["Squish", "Echo")", {"Squish", "Echo"}},
-      {R"(style = ["a" "b", "c"] tail)", {"a", "b", "c"}},
-      {R"(style=["Pub","Echo"]#x)", {"Pub", "Echo"}},
-      {"style = []", {}},
-  };
-  for (const auto& [line, words] : cases) {
-    NgLineReading reading = ReadNgLine(line);
-    ASSERT_EQ(reading.Kind, NgLineKind::kKeyValue) << line;
-    EXPECT_EQ(reading.Value.Kind, NgValueKind::kStringArray) << line;
-    EXPECT_EQ(reading.Value.Words, words) << line;
+    EXPECT_EQ(reading.Value.Kind, c.value.Kind) << c.line;
+    EXPECT_EQ(reading.Value.Text, c.value.Text) << c.line;
+    EXPECT_EQ(reading.Value.Number, c.value.Number) << c.line;
+    EXPECT_EQ(reading.Value.Words, c.value.Words) << c.line;
   }
 }
 
