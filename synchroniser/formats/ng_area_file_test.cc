@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The expectations here are what the BBS's own loader read from the same
-// lines and files, run by hand on each of them.
+// What the reading and writing tests expect of lines, files and edited
+// files is what the BBS's own loader read from the same bytes, run by hand
+// on each; where this reader refuses what the loader takes, the test says
+// so. Where tables stand and how paths compare are this program's rules.
 #include "synchroniser/formats/ng_area_file.h"
 
 #include <string>
