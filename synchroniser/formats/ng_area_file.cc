@@ -9,12 +9,19 @@ namespace tarnvel {
 namespace {
 
 constexpr std::string_view kAreaKeyNames[kNgAreaKeyCount] = {
-    "name",   "description", "acs",       "menu",      "division",      "tag",   "path",
-    "owner",  "origin",      "attach_path", "barricade", "color_support", "style", "renum_max",
-    "renum_days"};
+    "name", "description", "acs", "menu", "division",
+    "tag", "path", "owner", "origin", "attach_path",
+    "barricade", "color_support", "style", "renum_max", "renum_days"};
 
 // The keys of a division the loader reads; `level` is its one integer.
-enum DivisionKey : uint8_t { kDivName, kDivKey, kDivDescription, kDivAcs, kDivDisplayFile, kDivLevel };
+enum DivisionKey : uint8_t {
+  kDivName,
+  kDivKey,
+  kDivDescription,
+  kDivAcs,
+  kDivDisplayFile,
+  kDivLevel,
+};
 constexpr size_t kDivisionKeyCount = 6;
 constexpr std::string_view kDivisionKeyNames[kDivisionKeyCount] = {
     "name", "key", "description", "acs", "display_file", "level"};
