@@ -38,7 +38,7 @@ void ShowConverterBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowConverterUsageAndStop(ConverterRun& run) {
+void ShowConverterUsageAndStop(ConverterRun& run, UsageReason reason) {
   Screen& screen = run.platform.screen;
   for (std::string_view line : {
            "This program creates a file the same format as BACKBONE.NA, using any",
@@ -53,7 +53,7 @@ void ShowConverterUsageAndStop(ConverterRun& run) {
            "",
        })
     screen.WriteLine(line);
-  throw ProgramStop{0};
+  throw ProgramStop{ExitStatusOf(reason)};
 }
 
 void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path) {

@@ -44,7 +44,7 @@ void ShowBanner(Screen& screen) {
   screen.NewLine();
 }
 
-void ShowUsageAndStop(Screen& screen, const ModeList& modes) {
+void ShowUsageAndStop(Screen& screen, const ModeList& modes, UsageReason reason) {
   ShowBanner(screen);
   for (std::string_view line :
        {"Tarnvel Usage :", "",
@@ -66,7 +66,7 @@ void ShowUsageAndStop(Screen& screen, const ModeList& modes) {
   for (std::string_view line : options) screen.WriteLine(line);
   screen.NewLine();
   screen.WriteLine("See TARNVEL.DOC for more information.");
-  ReleaseAndStop();
+  throw ProgramStop{ExitStatusOf(reason)};
 }
 
 void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path) {
@@ -74,6 +74,6 @@ void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path)
 }
 
 // The memory a run holds is released as the stop unwinds it.
-void ReleaseAndStop() { throw ProgramStop{0}; }
+void ReleaseAndStop() { throw ProgramStop{kExitRefused}; }
 
 }  // namespace tarnvel

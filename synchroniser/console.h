@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "common/stop.h"
 #include "synchroniser/run_mode.h"
 
 class Screen;
@@ -16,10 +17,10 @@ inline constexpr std::string_view kTarnvelVersion = "2.10";
 // cursor at column 1 of row 9.
 void ShowBanner(Screen& screen);
 
-// The ways a run stops on its own account, with exit status 0: the title
-// and the usage text; the report of a file that cannot be opened; and after
-// a message of the caller's.
-[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes);
+// The ways a run stops on its own account: the title and the usage text;
+// the report of a file that cannot be opened; and after a message of the
+// caller's. All but the usage asked for are refusals.
+[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes, UsageReason reason);
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
 [[noreturn]] void ReleaseAndStop();
 

@@ -119,7 +119,8 @@ class InputGuard {
 
 // A board to run the synchroniser on: its files in `board`, its TEMP in
 // `temp`. Each run checks that the files present before it are unchanged
-// afterwards (the output excepted) and that TEMP is left empty.
+// afterwards (the output excepted), that TEMP is left empty, and that no
+// new file of an output is left in the board.
 class BoardRun {
  public:
   BoardRun();

@@ -131,7 +131,7 @@ TEST_F(NightlyJob, LeavesTheControlFileAloneWithoutASuccessLineAndAnOutput) {
     const char* said;  // on standard output, and in the log
   } cases[] = {
       {"nothing to change", {}, "", 0, ""},
-      {"SQUISH.CFG missing", {{"SQUISH", "NOSUCH.CFG"}}, "", 1, "no success line from tarnvel"},
+      {"SQUISH.CFG missing", {{"SQUISH", "NOSUCH.CFG"}}, "", 1, "tarnvel ended with status 1"},
       {"a fatal I/O error",
        {},
        "echo partial >\"${4#-O}\"\necho 'Fatal I/O error 28 writing MSGAREA.NEW'\nexit 28\n",
