@@ -90,6 +90,23 @@ class NewOutput {
   virtual bool RemoveOld(FileFailure* failure) = 0;
 };
 
+// An output written directly: what every host's has in common.
+class DirectOutput : public NewOutput {
+ public:
+  DirectOutput(FileIdentity identity, std::string path)
+      : identity_(identity), path_(std::move(path)) {}
+  bool Direct() const override { return true; }
+  FileIdentity Identity() const override { return identity_; }
+  const std::string& TemporaryPath() const override { return path_; }
+  bool Commit(std::optional<PermissionBits>, FileFailure*) override { return true; }
+  bool Discard(FileFailure*) override { return true; }
+  bool RemoveOld(FileFailure*) override { return true; }
+
+ private:
+  FileIdentity identity_;
+  std::string path_;
+};
+
 // A directory of the run's own, made inside another one and held open from
 // then on: its files are made, opened and erased by name through it, never
 // through a path, so that nothing outside it can be touched whatever is

@@ -226,10 +226,10 @@ mode_t CurrentUmask() {
 }
 
 // A device or a FIFO, written directly.
-class PosixDirectOutput : public NewOutput {
+class PosixDirectOutput : public DirectOutput {
  public:
   PosixDirectOutput(int fd, const struct stat& st, std::string path)
-      : fd_(fd), identity_(IdentityOf(st)), path_(std::move(path)) {}
+      : DirectOutput(IdentityOf(st), std::move(path)), fd_(fd) {}
   ~PosixDirectOutput() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -238,17 +238,9 @@ class PosixDirectOutput : public NewOutput {
     fd_ = -1;
     return std::make_unique<PosixWriteHandle>(fd);
   }
-  bool Direct() const override { return true; }
-  FileIdentity Identity() const override { return identity_; }
-  const std::string& TemporaryPath() const override { return path_; }
-  bool Commit(std::optional<PermissionBits>, FileFailure*) override { return true; }
-  bool Discard(FileFailure*) override { return true; }
-  bool RemoveOld(FileFailure*) override { return true; }
 
  private:
   int fd_;
-  FileIdentity identity_;
-  std::string path_;
 };
 
 // A new file beside the output's name, in a directory held from its making

@@ -156,9 +156,11 @@ TEST(PosixFileSystemTest, AWorkDirectoryKeepsToItselfWhateverIsRenamedOrLinked) 
   EXPECT_TRUE(temp.List().empty());
 }
 
-// In a child: a work directory with a file in it, then SIGTERM with the
-// handler the programs install; `tamper` runs in between.
-int InterruptedChild(const std::string& temp, void (*tamper)(const std::string& work)) {
+// Runs `make` in a child with the handler the programs install on
+// SIGTERM, then SIGTERM: 0 when the handler ran. `make` makes what the
+// interrupt must take away and holds it while it runs `then`; false when
+// it cannot.
+int InterruptedChild(const std::function<bool(const std::function<void()>& then)>& make) {
   pid_t child = fork();
   if (child == 0) {
     struct sigaction action = {};
@@ -167,39 +169,37 @@ int InterruptedChild(const std::string& temp, void (*tamper)(const std::string& 
       _exit(0);
     };
     sigaction(SIGTERM, &action, nullptr);
-    PosixFileSystem fs;
-    auto work = fs.MakeWorkDirectory(temp + "/", "tarnvel.", nullptr);
-    if (!work || !work->CreateFile("x", nullptr)) _exit(100);
-    tamper(work->Path());
-    raise(SIGTERM);
-    _exit(101);
+    make([] { raise(SIGTERM); });
+    _exit(100);
   }
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A work directory with a file in it; `tamper` runs before the interrupt.
+int InterruptedChild(const std::string& temp, void (*tamper)(const std::string& work)) {
+  return InterruptedChild([&](const std::function<void()>& then) {
+    PosixFileSystem fs;
+    auto work = fs.MakeWorkDirectory(temp + "/", "tarnvel.", nullptr);
+    if (!work || !work->CreateFile("x", nullptr)) return false;
+    tamper(work->Path());
+    then();
+    return true;
+  });
+}
+
 TEST(PosixFileSystemTest, AnInterruptTakesANewOutputAwayAndLeavesTheOldOne) {
   ScratchDir dir;
   dir.Write("out", "old");
-  pid_t child = fork();
-  if (child == 0) {
-    struct sigaction action = {};
-    action.sa_handler = [](int) {
-      RemoveAfterInterrupt();
-      _exit(0);
-    };
-    sigaction(SIGTERM, &action, nullptr);
-    PosixFileSystem fs;
-    auto output = fs.CreateOutput(dir / "out", "test.", nullptr);
-    if (!output || !output->TakeWriter()->Write("new", 3)) _exit(100);
-    raise(SIGTERM);
-    _exit(101);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(InterruptedChild([&](const std::function<void()>& then) {
+              PosixFileSystem fs;
+              auto output = fs.CreateOutput(dir / "out", "test.", nullptr);
+              if (!output || output->TakeWriter()->Write("new", 3) != 3) return false;
+              then();
+              return true;
+            }),
+            0);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
   EXPECT_EQ(dir.Read("out"), "old");
 }

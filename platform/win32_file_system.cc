@@ -275,10 +275,10 @@ class Win32WorkDirectory : public WorkDirectory {
 
 
 // A device (NUL, CON) or a pipe, written directly.
-class Win32DirectOutput : public NewOutput {
+class Win32DirectOutput : public DirectOutput {
  public:
   Win32DirectOutput(HANDLE handle, std::string path)
-      : handle_(handle), identity_(*IdentityOf(handle)), path_(std::move(path)) {}
+      : DirectOutput(*IdentityOf(handle), std::move(path)), handle_(handle) {}
   ~Win32DirectOutput() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
@@ -287,17 +287,9 @@ class Win32DirectOutput : public NewOutput {
     handle_ = INVALID_HANDLE_VALUE;
     return std::make_unique<Win32WriteHandle>(handle);
   }
-  bool Direct() const override { return true; }
-  FileIdentity Identity() const override { return identity_; }
-  const std::string& TemporaryPath() const override { return path_; }
-  bool Commit(std::optional<PermissionBits>, FileFailure*) override { return true; }
-  bool Discard(FileFailure*) override { return true; }
-  bool RemoveOld(FileFailure*) override { return true; }
 
  private:
   HANDLE handle_;
-  FileIdentity identity_;
-  std::string path_;
 };
 
 // Whether the running user owns the file a handle (with READ_CONTROL) has

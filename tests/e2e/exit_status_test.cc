@@ -49,6 +49,7 @@ TEST(ExitStatusTest, TarnvelSaysWhetherItDidItsJob) {
       {"a misspelt -R", {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFX.CFG"}, 1},
       {"a misspelt -B", {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-BBACKBON.NA"}, 1},
       {"a misspelt -M", {"-MMSGAREA.CLT", "-TSQUISH.CFG"}, 1},
+      {"a misspelt -T", {"-MMSGAREA.CTL", "-TSQUSH.CFG"}, 1},
       {"an output that is an input", {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OSQUISH.CFG"}, 1},
       {"an Include that cannot be read", {"-MMSGAREA.CTL", "-TBROKEN.CFG"}, 1},
       {"an unusable work directory", {"-MMSGAREA.CTL", "-TSQUISH.CFG"}, 1, "", true},

@@ -195,36 +195,42 @@ TEST(OutputNameAttackTest, ABlockDeviceIsNeverWrittenWhateverLeadsToIt) {
   }
 }
 
-TEST(OutputNameAttackTest, TheConverterNeverWritesThroughALinkUnderItsOutputsName) {
+TEST(OutputNameAttackTest, NeitherProgramWritesThroughALinkUnderItsOutputsName) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root for another user";
-  for (bool others : {true, false}) {
-    SCOPED_TRACE(others ? "the other user's link" : "the sysop's own link");
-    ScratchDir elsewhere;
-    elsewhere.Write("MSGAREA.CTL", kControl);
-    BoardRun run;
-    WriteBoard(run);
-    run.board.Write("NACONV.CFG",
-                    Dos("AREATAG 1:20\nDESC 21:END\nSOURCEFILE BACKBONE.NA\nOUTPUTFILE out.na\n"));
-    const std::string target = elsewhere / "MSGAREA.CTL", link = run.board / "out.na";
-    if (others) {
-      ASSERT_TRUE(AsTheOtherUser([&] { return symlink(target.c_str(), link.c_str()) == 0; }));
-    } else {
-      ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    }
-    ProgramResult result = RunIn(run.board, nullptr, NaconvBinary(), {"NACONV.CFG"});
-    EXPECT_EQ(elsewhere.Read("MSGAREA.CTL"), kControl) << "the link's target was written";
-    if (others) {
-      // Not plainly the sysop's meaning: refused.
-      EXPECT_EQ(result.status, 1);
-      EXPECT_TRUE(Contains(result.output, "Error accessing : out.na\n\nReason : Access denied\n"))
-          << result.output;
-      EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
-    } else {
-      // The link is replaced by the echo list.
-      EXPECT_EQ(result.status, 0) << result.output;
-      EXPECT_TRUE(Contains(result.output, "NACONV run completed!")) << result.output;
-      EXPECT_TRUE(S_ISREG(StatOf(link).st_mode));
-      EXPECT_EQ(run.board.Read("out.na"), kList);
+  for (bool converter : {false, true}) {
+    for (bool others : {true, false}) {
+      SCOPED_TRACE(std::string(converter ? "naconv, " : "tarnvel, ") +
+                   (others ? "the other user's link" : "the sysop's own link"));
+      // The file the link leads to stands for one of root's that neither
+      // program reads.
+      ScratchDir elsewhere;
+      elsewhere.Write("passwd", "root:x:0:0::/root:/bin/sh\n");
+      BoardRun run;
+      WriteBoard(run);
+      run.board.Write("NACONV.CFG", Dos("AREATAG 1:20\nDESC 21:END\nSOURCEFILE BACKBONE.NA\n"
+                                        "OUTPUTFILE out.na\n"));
+      const std::string target = elsewhere / "passwd";
+      const std::string name = converter ? "out.na" : "MSGAREA.TRV", link = run.board / name;
+      if (others) {
+        ASSERT_TRUE(AsTheOtherUser([&] { return symlink(target.c_str(), link.c_str()) == 0; }));
+      } else {
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+      }
+      ProgramResult result = converter ? RunIn(run.board, nullptr, NaconvBinary(), {"NACONV.CFG"})
+                                       : RunIn(run.board, &run, TarnvelBinary(), kKill);
+      EXPECT_EQ(elsewhere.Read("passwd"), "root:x:0:0::/root:/bin/sh\n") << "the target was written";
+      if (others) {
+        // Not plainly the sysop's meaning: refused.
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(Contains(result.output, "Error accessing : " + name + "\n\nReason : Access denied\n"))
+            << result.output;
+        EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+      } else {
+        // The link is replaced by the output.
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_TRUE(S_ISREG(StatOf(link).st_mode));
+        EXPECT_EQ(run.board.Read(name), converter ? kList : CleanOutput(kKill));
+      }
     }
   }
 }
@@ -449,6 +455,11 @@ TEST(OutputNameAttackTest, TheOutputIsNoMoreReadableThanTheFileItIsMadeFrom) {
 }
 
 TEST(OutputNameAttackTest, AWorkDirectoryThatCannotBeHeldIsNotLeftBehind) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime needs descriptors of its own to check a run,
+  // and without them reports what is no fault of the program's.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   // Every limit of open files from too few to start at all to enough: at
   // one of them the work directory is made but cannot be opened.
   BoardRun run;
