@@ -211,6 +211,12 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// The path of `name` in `dir` as SplitPath gave it.
+std::string InDirectory(const std::string& dir, const std::string& name) {
+  if (dir == ".") return name;
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -218,6 +224,18 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Only these may have put a link, a device or a FIFO under an output's name
 // for the run to write through: anyone else's is a trap.
 bool TrustedOwner(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+// The file of the program's own standard input, output or error, such as
+// -O/dev/stdout leads to when the log goes to a file: writing that stream
+// is what was meant, and putting a new file in place of its name is not.
+bool IsAStandardStream(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    struct stat stream;
+    if (::fstat(fd, &stream) == 0 && SameFile(stream, st)) return true;
+  }
+  return false;
+}
 
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
@@ -310,7 +328,7 @@ class PosixReplacingOutput : public NewOutput {
 
  private:
   bool Refuse(FileFailure* failure, int error) const {
-    Fail(failure, error, dir_path_ + "/" + name_);
+    Fail(failure, error, InDirectory(dir_path_, name_));
     return false;
   }
 
@@ -413,7 +431,7 @@ std::unique_ptr<NewOutput> MakeReplacingOutput(int dir_fd, const std::string& di
     return nullptr;
   }
   return std::make_unique<PosixReplacingOutput>(dir_fd, held, dir, name, temporary,
-                                                dir == "." ? temporary : dir + "/" + temporary,
+                                                InDirectory(dir, temporary),
                                                 fd, writer_fd, st, slot);
 }
 }  // namespace
@@ -451,8 +469,10 @@ std::unique_ptr<NewOutput> PosixFileSystem::CreateOutput(const std::string& path
       ;  // a link to nothing
     else if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))
       direct = true;
-    else if (S_ISBLK(target.st_mode))
+    else if (S_ISBLK(target.st_mode) || IsAStandardStream(target))
       error = EACCES;
+  } else if (IsAStandardStream(st)) {
+    error = EACCES;
   } else if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
     direct = true;
     target = st;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -394,6 +395,31 @@ TEST(PosixFileSystemTest, WhatStandsUnderTheNameDecidesHowTheOutputIsWritten) {
   EXPECT_EQ(dir.Read("target"), "new target") << "a link to it was replaced, not followed";
   EXPECT_FALSE(dir.Exists("nowhere"));
   EXPECT_TRUE(IsLink(dir / "to-device"));
+}
+
+TEST(PosixFileSystemTest, AStandardStreamThatIsAFileIsNeitherReplacedNorWrittenDirectly) {
+  // As -O/dev/stdout with the run's log going to a file.
+  ScratchDir dir;
+  dir.Write("log", "the log\n");
+  ASSERT_EQ(symlink((dir / "log").c_str(), (dir / "stdout").c_str()), 0);
+  int saved = dup(STDOUT_FILENO);
+  int log = open((dir / "log").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(log, 0);
+  std::fflush(stdout);
+  dup2(log, STDOUT_FILENO);
+  PosixFileSystem fs;
+  FileFailure through_link, by_name;
+  bool refused = !fs.CreateOutput(dir / "stdout", "test.", &through_link) &&
+                 !fs.CreateOutput(dir / "log", "test.", &by_name);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(log);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(through_link.dos_code, 5);
+  EXPECT_EQ(by_name.dos_code, 5);
+  EXPECT_TRUE(IsLink(dir / "stdout"));
+  EXPECT_EQ(dir.Read("log"), "the log\n");
+  EXPECT_EQ(dir.List().size(), 2u);
 }
 
 TEST(PosixFileSystemTest, AFifoIsWrittenOnceItHasAReaderAndRefusedWithoutOne) {
