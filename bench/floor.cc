@@ -4,7 +4,8 @@
 // What any run of tarnvel has to do with the same files, and nothing more:
 // read each input once and split it into lines, copy the EchoArea lines of
 // SQUISH.CFG and SQAFIX.CFG into work files and read those back, write an
-// output of OUTPUT_BYTES bytes, then overwrite and erase the work files.
+// output of OUTPUT_BYTES bytes and put it in place, then overwrite and
+// erase the work files.
 // No lookups, no screen, no per-area work. bench/run times it beside each
 // mode on the same board; a mode's time over this one is what its own work
 // costs.
@@ -36,11 +37,11 @@ TextReader Open(const std::string& path) {
   return TextReader(std::move(handle), path);
 }
 
-TextWriter CreateOutput(const std::string& path) {
+std::unique_ptr<NewOutput> CreateOutput(const std::string& path) {
   FileFailure failure;
-  auto handle = files.OpenForWriting(path, LinkRule::kFollow, nullptr, &failure);
-  if (!handle || !handle->Truncate(&failure)) Fail("cannot create", path, failure.error);
-  return TextWriter(std::move(handle), path);
+  auto output = files.CreateOutput(path, "floor.", &failure);
+  if (!output) Fail("cannot create", path, failure.error);
+  return output;
 }
 
 TextWriter CreateWork(WorkDirectory& dir, const std::string& name) {
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
   for (const std::string& name : work_files) bytes += SplitLines(OpenWork(*dir, name));
 
   // Lines of a control file's usual length, up to the size asked for.
-  TextWriter out = CreateOutput(output);
+  std::unique_ptr<NewOutput> made = CreateOutput(output);
+  TextWriter out(made->TakeWriter(), output);
   const std::string_view line = "   Desc    A line as long as the lines of a control file";
   size_t written = 0;
   while (written + line.size() + 2 <= output_bytes) {
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
   std::string rest = std::string(line) + "\r\n";
   out.Write(std::string_view(rest).substr(0, output_bytes - written));
   out.Close();
+  if (!made->Commit(std::nullopt, &failure)) Fail("cannot rename", output, failure.error);
 
   for (const std::string& name : work_files) Wipe(*dir, name);
   if (!dir->Remove(&failure)) Fail("cannot remove", dir->Path(), failure.error);

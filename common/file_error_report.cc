@@ -51,7 +51,7 @@ void WriteFileErrorReport(Screen& screen, int dos_code, std::string_view path,
 void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path,
                             UnknownCodeLine unknown_code_line) {
   WriteFileErrorReport(screen, dos_code, path, unknown_code_line);
-  throw ProgramStop{0};
+  throw ProgramStop{kExitRefused};
 }
 
 std::unique_ptr<ReadHandle> OpenForReadingOrStop(FileSystem& files, Screen& screen,
@@ -63,12 +63,11 @@ std::unique_ptr<ReadHandle> OpenForReadingOrStop(FileSystem& files, Screen& scre
   return handle;
 }
 
-std::unique_ptr<WriteHandle> OpenForWritingOrStop(FileSystem& files, Screen& screen,
-                                                  const std::string& path, LinkRule links,
-                                                  bool* created,
-                                                  UnknownCodeLine unknown_code_line) {
+std::unique_ptr<NewOutput> CreateOutputOrStop(FileSystem& files, Screen& screen,
+                                              const std::string& path, const std::string& prefix,
+                                              UnknownCodeLine unknown_code_line) {
   FileFailure failure;
-  std::unique_ptr<WriteHandle> handle = files.OpenForWriting(path, links, created, &failure);
-  if (!handle) ReportFileErrorAndStop(screen, failure.dos_code, path, unknown_code_line);
-  return handle;
+  std::unique_ptr<NewOutput> output = files.CreateOutput(path, prefix, &failure);
+  if (!output) ReportFileErrorAndStop(screen, failure.dos_code, path, unknown_code_line);
+  return output;
 }

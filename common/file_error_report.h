@@ -24,7 +24,7 @@ enum class UnknownCodeLine { kShow, kOmit };
 void WriteFileErrorReport(Screen& screen, int dos_code, std::string_view path,
                           UnknownCodeLine unknown_code_line);
 
-// The report, then the end of the run with exit status 0 (a ProgramStop).
+// The report, then the end of the run as refused (a ProgramStop).
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path,
                                          UnknownCodeLine unknown_code_line);
 
@@ -32,6 +32,6 @@ void WriteFileErrorReport(Screen& screen, int dos_code, std::string_view path,
 std::unique_ptr<ReadHandle> OpenForReadingOrStop(FileSystem& files, Screen& screen,
                                                  const std::string& path,
                                                  UnknownCodeLine unknown_code_line);
-std::unique_ptr<WriteHandle> OpenForWritingOrStop(FileSystem& files, Screen& screen,
-                                                  const std::string& path, LinkRule links,
-                                                  bool* created, UnknownCodeLine unknown_code_line);
+std::unique_ptr<NewOutput> CreateOutputOrStop(FileSystem& files, Screen& screen,
+                                              const std::string& path, const std::string& prefix,
+                                              UnknownCodeLine unknown_code_line);

@@ -22,25 +22,26 @@ void OpenSource(ConverterRun& run, const std::string& name) {
                                      UnknownCodeLine::kOmit);
   // The new file takes the place of an earlier SOURCEFILE's.
   run.source_file.Close();
+  run.source_permissions = handle->Permissions();
   run.source_file = TextReader(std::move(handle), name, kTextBuffer);
   run.source_path = name;
   run.state.SourceGiven = true;
 }
 
-// Opened, looked at and only then emptied, so that a name flipped to an
-// input after the configuration was checked empties nothing.
+// Begun as a new file beside its name, and nothing under the name opened:
+// the name was checked against the inputs before. A device or a FIFO
+// written directly is checked again once it is open.
 void CreateOutput(ConverterRun& run, const std::string& name) {
-  bool created = false;
-  auto handle = OpenForWritingOrStop(run.platform.files, run.platform.screen, name,
-                                     LinkRule::kFollow, &created, UnknownCodeLine::kOmit);
-  std::optional<FileIdentity> identity = handle->Identity();
-  if (!created) RefuseOpenedOutputThatIsAnInput(run, identity);
-  FileFailure failure;
-  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(run, failure.dos_code, name);
-  // An earlier OUTPUTFILE's file stays behind, empty.
+  std::unique_ptr<NewOutput> output = CreateOutputOrStop(
+      run.platform.files, run.platform.screen, name, kNewOutputPrefix, UnknownCodeLine::kOmit);
+  if (output->Direct()) RefuseOpenedOutputThatIsAnInput(run, output->Identity());
+  // An earlier OUTPUTFILE's file goes: this one takes its place.
   run.output_file.Close();
-  run.output_file = TextWriter(std::move(handle), name, kTextBuffer);
-  run.output_identity = identity;
+  FileFailure failure;
+  if (run.output && !run.output->Discard(&failure))
+    ThrowFatalIoError(failure.error, "erasing", run.output->TemporaryPath());
+  run.output_file = TextWriter(output->TakeWriter(), name, kTextBuffer);
+  run.output = std::move(output);
   run.output_path = name;
   run.state.OutputGiven = true;
 }
@@ -50,7 +51,7 @@ void TakeLine(ConverterRun& run) {
   ConfigLineMeaning meaning = ParseConfigLine(state.ConfigLine);
   switch (meaning.kind) {
     case ConfigLineKind::kIgnored: break;
-    case ConfigLineKind::kUnknownKey: ShowConverterUsageAndStop(run);
+    case ConfigLineKind::kUnknownKey: ShowConverterUsageAndStop(run, UsageReason::kRefused);
     case ConfigLineKind::kInError: ReportConfigErrorAndStop(run, ConfigErrorForm::kWithLine);
     case ConfigLineKind::kAreaTag:
       state.TagStart = meaning.range.Start;
@@ -124,7 +125,7 @@ void ReportConfigErrorAndStop(ConverterRun& run, ConfigErrorForm form) {
   }
   screen.WriteLine("Check settings and read the manual for help!");
   SoundTone(run.platform, 777, 777);
-  throw ProgramStop{0};
+  throw ProgramStop{kExitRefused};
 }
 
 }  // namespace naconv

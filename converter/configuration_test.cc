@@ -31,7 +31,7 @@ struct ConfigRun {
       ReadConfiguration(run);
       return true;
     } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.exit_status, 0);
+      EXPECT_EQ(stop.exit_status, 1) << "a refusal";
       return false;
     }
   }
@@ -183,12 +183,15 @@ TEST(ConfigurationTest, FilesThatCannotBeOpenedAreReportedByTheirTrimmedName) {
   }
 }
 
-TEST(ConfigurationTest, AnOutputCreatedBeforeAnErrorStaysBehindEmpty) {
-  ConfigRun config({"OUTPUTFILE other.txt", "ARETAG 1:20"});
-  config.fake.files.AddFile("other.txt", "an old list\r\n");
-  EXPECT_FALSE(config.Read());
-  EXPECT_TRUE(config.fake.files.Exists("other.txt"));
-  EXPECT_EQ(config.fake.files.Contents("other.txt"), "");
+TEST(ConfigurationTest, AnOutputLineBeforeAnErrorLeavesTheOldOutputAsItWas) {
+  FakeConverter fake;
+  fake.files.AddFile("other.txt", "an old list\r\n");
+  fake.files.AddFile("NACONV.CFG", DosLines({"OUTPUTFILE other.txt", "ARETAG 1:20"}));
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 1);
+  EXPECT_NE(fake.Snapshot().find("Error in CFG file NACONV.CFG line : 2"), std::string::npos);
+  EXPECT_EQ(fake.files.Contents("other.txt"), "an old list\r\n");
+  EXPECT_EQ(fake.files.Files(), (std::vector<std::string>{"NACONV.CFG", "other.txt"}))
+      << "no file of the run's is left";
 }
 
 TEST(ConfigurationTest, ALaterFileLineTakesThePlaceOfTheEarlierOne) {
@@ -197,14 +200,16 @@ TEST(ConfigurationTest, ALaterFileLineTakesThePlaceOfTheEarlierOne) {
   ASSERT_TRUE(config.Read());
   EXPECT_EQ(config.run.source_path, "/lists/list.txt");
   EXPECT_EQ(config.run.output_path, "second.na");
-  EXPECT_TRUE(config.fake.files.Exists("first.na")) << "left behind, empty";
-  EXPECT_EQ(config.fake.files.Contents("first.na"), "");
   std::string line;
   config.run.source_file.ReadLine(line, kSourceLineLength);
   EXPECT_EQ(line, "FIDO.SYSOP          Sysops");
   config.run.output_file.WriteLine("x");
   config.run.output_file.Close();
+  ASSERT_TRUE(config.run.output->Commit(std::nullopt, nullptr));
   EXPECT_EQ(config.fake.files.Contents("second.na"), "x\r\n");
+  // Nothing is left of the first OUTPUTFILE's.
+  EXPECT_EQ(config.fake.files.Files(),
+            (std::vector<std::string>{"/lists/list.txt", "NACONV.CFG", "other.txt", "second.na"}));
 }
 
 TEST(ConfigurationTest, ManyLineIdentifiersAreKeptToTheFirst255Characters) {

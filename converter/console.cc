@@ -38,9 +38,8 @@ void ShowConverterBanner(Screen& screen) {
   screen.NewLine();
 }
 
-namespace {
-
-void WriteConverterUsage(Screen& screen) {
+void ShowConverterUsageAndStop(ConverterRun& run, UsageReason reason) {
+  Screen& screen = run.platform.screen;
   for (std::string_view line : {
            "This program creates a file the same format as BACKBONE.NA, using any",
            "text-file with an echo tag and description on the same line as it's source",
@@ -54,18 +53,7 @@ void WriteConverterUsage(Screen& screen) {
            "",
        })
     screen.WriteLine(line);
-}
-
-}  // namespace
-
-void ShowConverterUsageAndStop(ConverterRun& run) {
-  WriteConverterUsage(run.platform.screen);
-  throw ProgramStop{0};
-}
-
-void ShowConverterUsageAskedForAndStop(ConverterRun& run) {
-  WriteConverterUsage(run.platform.screen);
-  throw ProgramStop{0};  // asked for, and done: status 0 whatever a refusal's is
+  throw ProgramStop{ExitStatusOf(reason)};
 }
 
 void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path) {

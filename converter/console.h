@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "common/stop.h"
+
 class Screen;
 
 namespace naconv {
@@ -17,13 +19,10 @@ inline constexpr std::string_view kNaconvVersion = "1.00";
 void ShowConverterBanner(Screen& screen);
 
 // Writes the usage text below what the screen shows and ends the run.
-[[noreturn]] void ShowConverterUsageAndStop(ConverterRun& run);
-// The same, asked for (no argument, or a help switch): the run did what it
-// was asked.
-[[noreturn]] void ShowConverterUsageAskedForAndStop(ConverterRun& run);
+[[noreturn]] void ShowConverterUsageAndStop(ConverterRun& run, UsageReason reason);
 
 // The file-access report; a code the reason table lacks gets no "Code"
-// line here. Ends the run with exit status 0.
+// line here. Ends the run as refused.
 [[noreturn]] void ReportFileErrorAndStop(ConverterRun& run, int dos_code, std::string_view path);
 
 }  // namespace naconv

@@ -27,18 +27,21 @@ TEST(ConverterConsoleTest, TheBannerIsABoxAtColumn27InCodePage437) {
   for (int row = 1; row <= 8; ++row) EXPECT_EQ(fake.screen.RowText(row).size(), 56u) << row;
 }
 
-TEST(ConverterConsoleTest, TheUsageTextFollowsWhatTheScreenShowsAndStopsWithStatusZero) {
-  FakePlatform fake;
-  ConverterRun run(fake.platform);
-  fake.screen.WriteLine("status");
-  try {
-    ShowConverterUsageAndStop(run);
-    FAIL() << "returned";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_status, 0);
+TEST(ConverterConsoleTest, TheUsageTextFollowsWhatTheScreenShowsAndStopsAsItWasAsked) {
+  for (auto [reason, status] : {std::pair{UsageReason::kAskedFor, 0},
+                                std::pair{UsageReason::kRefused, 1}}) {
+    FakePlatform fake;
+    ConverterRun run(fake.platform);
+    fake.screen.WriteLine("status");
+    try {
+      ShowConverterUsageAndStop(run, reason);
+      FAIL() << "returned";
+    } catch (const ProgramStop& stop) {
+      EXPECT_EQ(stop.exit_status, status);
+    }
+    EXPECT_EQ(fake.Snapshot(), "status\n" + ConverterUsageText());
+    EXPECT_EQ(fake.screen.CursorRow(), 12) << "an empty line ends the text";
   }
-  EXPECT_EQ(fake.Snapshot(), "status\n" + ConverterUsageText());
-  EXPECT_EQ(fake.screen.CursorRow(), 12) << "an empty line ends the text";
 }
 
 TEST(ConverterConsoleTest, AnUnknownCodeGetsTheFallbackReasonWithoutACodeLine) {
@@ -48,7 +51,7 @@ TEST(ConverterConsoleTest, AnUnknownCodeGetsTheFallbackReasonWithoutACodeLine) {
     ReportFileErrorAndStop(run, 4, "list.txt");
     FAIL() << "returned";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_status, 0);
+    EXPECT_EQ(stop.exit_status, 1);
   }
   EXPECT_EQ(fake.Snapshot(),
             "\nError accessing : list.txt\n\n"

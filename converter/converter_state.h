@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ inline constexpr size_t kLineIdLength = 255;
 inline constexpr int kEndColumn = 1000;
 // The skipped-lines log, always in the current directory.
 inline constexpr const char* kLogName = "NACONV.DAT";
+// How the new files of the output and the log begin their names until
+// they take the names they are for.
+inline constexpr const char* kNewOutputPrefix = "naconv.";
 
 struct ConverterState {
   int TagStart = 0;
@@ -67,13 +71,16 @@ struct ConverterRun {
   std::string source_path;
   std::string output_path;
   TextReader source_file;
+  // What the output and the log get of the source when they are put in
+  // place.
+  std::optional<PermissionBits> source_permissions;
   // Where a source line lies when it is not whole in the reader's buffer.
   std::string source_scratch;
+  // The output and the log being made, and what writes them.
+  std::unique_ptr<NewOutput> output;
+  std::unique_ptr<NewOutput> log;
   TextWriter output_file;
   TextWriter log_file;
-  // The files the output and the log names led to when they were opened.
-  std::optional<FileIdentity> output_identity;
-  std::optional<FileIdentity> log_identity;
 };
 
 }  // namespace naconv

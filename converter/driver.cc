@@ -31,35 +31,30 @@ std::string_view WithoutLeadingBlanks(std::string_view line) {
   ReportFileErrorAndStop(run, failure.dos_code, kLogName);
 }
 
-// Opened, looked at and only then emptied, like the output. A link to a
-// file is refused: the log is erased after a run that skips nothing, which
-// would take the link away and leave the file behind it emptied.
+// Begun as a new file in the current directory, like the output, and a
+// device or a FIFO under the name (/dev/null, to keep no log) checked once
+// it is open.
 void CreateLog(ConverterRun& run) {
   FileFailure failure;
-  bool created = false;
-  auto handle = run.platform.files.OpenForWriting(kLogName, LinkRule::kOnlyToADevice, &created, &failure);
-  if (!handle) RefuseLog(run, failure);
-  run.log_identity = handle->Identity();
-  if (!created) RefuseOpenedLogThatIsInUse(run, run.log_identity);
-  if (!handle->Truncate(&failure)) RefuseLog(run, failure);
-  run.log_file = TextWriter(std::move(handle), kLogName);
+  run.log = run.platform.files.CreateOutput(kLogName, kNewOutputPrefix, &failure);
+  if (!run.log) RefuseLog(run, failure);
+  if (run.log->Direct()) RefuseOpenedLogThatIsInUse(run, run.log->Identity());
+  run.log_file = TextWriter(run.log->TakeWriter(), kLogName);
 }
 
-// An output that is gone, or has another file in its place, by the end
-// holds nothing that the report could claim.
-void CheckOutputInPlace(ConverterRun& run) {
-  std::optional<FileIdentity> now = run.platform.files.Identify(run.output_path);
-  if (now == run.output_identity) return;
-  ThrowFatalIoError(now ? run.platform.file_replaced_error : run.platform.file_gone_error,
-                    "closing", run.output_path);
-}
-
-// A NACONV.DAT that is a device (/dev/null, to keep no log) stays.
-void EraseLogOfNoSkips(ConverterRun& run) {
-  if (run.state.LinesSkipped != 0 || !run.log_identity || !run.log_identity->regular) return;
+void PutInPlace(ConverterRun& run, NewOutput& output, const std::string& name) {
   FileFailure failure;
-  if (!run.platform.files.Erase(kLogName, *run.log_identity, &failure))
-    ThrowFatalIoError(failure.error, "erasing", kLogName);
+  if (!output.Commit(run.source_permissions, &failure))
+    ThrowFatalIoError(failure.error, "renaming", name);
+}
+
+// A run that skips no line leaves no log: not its own, and not an older
+// one of the running user's.
+void LeaveNoLog(ConverterRun& run) {
+  FileFailure failure;
+  if (!run.log->Discard(&failure))
+    ThrowFatalIoError(failure.error, "erasing", run.log->TemporaryPath());
+  if (!run.log->RemoveOld(&failure)) ThrowFatalIoError(failure.error, "erasing", kLogName);
 }
 
 void ConvertSource(ConverterRun& run) {
@@ -105,8 +100,8 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
 
   ShowConverterBanner(screen);
   if (arguments.empty() || FindInfoSwitch(arguments) == InfoSwitch::kHelp)
-    ShowConverterUsageAskedForAndStop(run);
-  if (arguments.size() != 1) ShowConverterUsageAndStop(run);
+    ShowConverterUsageAndStop(run, UsageReason::kAskedFor);
+  if (arguments.size() != 1) ShowConverterUsageAndStop(run, UsageReason::kRefused);
   run.config_path = arguments[0];
   run.config_file = TextReader(OpenForReadingOrStop(platform.files, screen, run.config_path,
                                                     UnknownCodeLine::kOmit),
@@ -120,13 +115,23 @@ void RunSteps(ConverterRun& run, const std::vector<std::string>& arguments) {
   ConvertSource(run);
   run.source_file.Close();
   run.output_file.Close();
-  CheckOutputInPlace(run);
   run.log_file.Close();
 
-  // The empty log goes before the report, so that a failed erase is never
-  // shown under "NACONV run completed!".
-  EraseLogOfNoSkips(run);
+  // Before the report, so that a failure is never shown under "NACONV run
+  // completed!".
+  PutInPlace(run, *run.output, run.output_path);
+  if (run.state.LinesSkipped == 0)
+    LeaveNoLog(run);
+  else
+    PutInPlace(run, *run.log, kLogName);
   WriteReport(run);
+}
+
+// After a stop or a fatal error the new files go, quietly, and what was
+// under their names stays as it was.
+void DiscardUnfinishedFiles(ConverterRun& run) {
+  run.output.reset();
+  run.log.reset();
 }
 
 }  // namespace
@@ -141,12 +146,14 @@ int RunNaconv(Platform& platform, const std::vector<std::string>& arguments) {
   try {
     RunSteps(run, arguments);
   } catch (const ProgramStop& stop) {
+    DiscardUnfinishedFiles(run);
     return stop.exit_status;
   } catch (const FatalIoError& error) {
+    DiscardUnfinishedFiles(run);
     WriteFatalIoReport(platform, error);
     return error.error;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace naconv

@@ -18,9 +18,9 @@ namespace {
 
 using Operation = MemoryFileSystem::Operation;
 
-const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate,   Operation::kRead,
-                                 Operation::kRewind, Operation::kWrite,    Operation::kTruncate,
-                                 Operation::kClose,  Operation::kErase};
+const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate, Operation::kRead,
+                                 Operation::kRewind, Operation::kWrite,  Operation::kClose,
+                                 Operation::kErase,  Operation::kRename};
 
 std::string SourceFile(const std::string& relative) {
   return ReadFileBytes(std::string(SOURCE_DIR) + "/" + relative);
@@ -65,7 +65,7 @@ TEST(ConverterFaultsTest, EveryFailedOperationEndsWithAReportAndNoClaimOfSuccess
           << setup.name << clean.Snapshot();
       EXPECT_EQ(clean.files.Exists("NACONV.DAT"), setup.log_stays) << setup.name;
       for (Operation operation :
-           {Operation::kRead, Operation::kWrite, Operation::kTruncate, Operation::kClose})
+           {Operation::kRead, Operation::kWrite, Operation::kRename, Operation::kClose})
         EXPECT_GT(clean.files.Count(operation), 0) << setup.name;
 
       for (Operation operation : kOperations) {
@@ -79,7 +79,7 @@ TEST(ConverterFaultsTest, EveryFailedOperationEndsWithAReportAndNoClaimOfSuccess
                              std::to_string(static_cast<int>(operation)) + " number " +
                              std::to_string(n) + ", writes of " + std::to_string(write_limit) +
                              "\n" + screen;
-          if (status != 0) {
+          if (status != 1) {
             EXPECT_EQ(status, ENOSPC) << what;
             EXPECT_NE(screen.find("Fatal I/O error 28 "), std::string::npos) << what;
           } else {
@@ -89,6 +89,12 @@ TEST(ConverterFaultsTest, EveryFailedOperationEndsWithAReportAndNoClaimOfSuccess
           EXPECT_EQ(screen.find("NACONV found"), std::string::npos) << what;
           for (const auto& [name, bytes] : setup.inputs)
             EXPECT_EQ(run.files.Contents(name), bytes) << what << name << " changed";
+          // The output and the log are there whole, or not there at all.
+          for (const std::string& name : run.files.Files()) {
+            if (setup.inputs.count(name) != 0) continue;
+            EXPECT_TRUE(clean.files.Exists(name)) << what << "left " << name;
+            EXPECT_EQ(run.files.Contents(name), clean.files.Contents(name)) << what << name;
+          }
           ++injected;
         }
       }

@@ -2,6 +2,7 @@
 #include "converter/driver.h"
 
 #include <cerrno>
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -54,10 +55,12 @@ class ConverterDriverTest : public testing::Test {
 };
 
 TEST_F(ConverterDriverTest, NotExactlyOneArgumentShowsTheUsageAndTouchesNoFile) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, std::vector<std::string>{"NACONV.CFG", "OTHER.CFG"}}) {
+  // No argument asks for the usage; two are refused.
+  for (const auto& [arguments, status] :
+       {std::pair{std::vector<std::string>{}, 0},
+        std::pair{std::vector<std::string>{"NACONV.CFG", "OTHER.CFG"}, 1}}) {
     FakeConverter fresh;
-    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Run(arguments), status);
     EXPECT_EQ(fresh.Snapshot(), ConverterBannerText() + ConverterUsageText());
     EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kOpen), 0);
     EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
@@ -81,7 +84,7 @@ TEST_F(ConverterDriverTest, AHelpSwitchShowsTheUsageAndTouchesNoFile) {
 }
 
 TEST_F(ConverterDriverTest, AMissingConfigurationFileIsReportedByTheGivenName) {
-  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 1);
   EXPECT_EQ(fake.Snapshot(), ConverterBannerText() +
                                  "\nError accessing : NACONV.CFG\n\nReason : File not found\n");
   EXPECT_TRUE(fake.files.Files().empty());
@@ -118,18 +121,46 @@ TEST_F(ConverterDriverTest, RefusedLinesAreLoggedReportedAndToned) {
   EXPECT_EQ(fake.sound.events, (std::vector<std::string>{"tone 777", "sleep 77", "stop"}));
 }
 
-TEST_F(ConverterDriverTest, ALogOfAnEarlierRunIsEmptiedAndRemovedWhenNothingIsRefused) {
-  Configure();
-  fake.files.AddFile("NACONV.DAT", "Line # 3 Reason : Tag to long\r\nold\r\n\r\n");
-  fake.files.AddFile("list.txt", "FIDO                x\r\n");
-  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
-  EXPECT_FALSE(fake.files.Exists("NACONV.DAT"));
+TEST_F(ConverterDriverTest, ALogOfAnEarlierRunIsReplacedOrRemovedButNeverAnotherUsers) {
+  const std::string old_log = "Line # 3 Reason : Tag to long\r\nold\r\n\r\n";
+  const std::string new_log =
+      DosLines({"Line # 1 Reason : Space character within tag", "TWO TAGS            x", ""});
+  struct Case {
+    const char* source;
+    bool another_users;
+    std::optional<std::string> log;  // after the run
+  };
+  const Case cases[] = {
+      {"FIDO                x\r\n", false, std::nullopt},
+      {"FIDO                x\r\n", true, old_log},
+      {"TWO TAGS            x\r\n", false, new_log},
+      {"TWO TAGS            x\r\n", true, new_log},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + (c.another_users ? ", another user's log" : ""));
+    FakeConverter fresh;
+    fresh.files.AddFile("NACONV.CFG", DosLines({"AREATAG 1:20", "DESC 21:END",
+                                                "SOURCEFILE list.txt", "OUTPUTFILE out.na"}));
+    fresh.files.AddFile("list.txt", c.source);
+    fresh.files.AddFile("NACONV.DAT", old_log);
+    if (c.another_users) fresh.files.GiveToAnotherUser("NACONV.DAT");
+    EXPECT_EQ(fresh.Run({"NACONV.CFG"}), 0);
+    EXPECT_EQ(fresh.files.Exists("NACONV.DAT"), c.log.has_value());
+    if (c.log) {
+      EXPECT_EQ(fresh.files.Contents("NACONV.DAT"), *c.log);
+    }
+    EXPECT_EQ(fresh.files.Files().size(), c.log ? 4u : 3u) << "no new file is left";
+  }
+}
 
-  fake.files.AddFile("NACONV.DAT", "Line # 3 Reason : Tag to long\r\nold\r\n\r\n");
+TEST_F(ConverterDriverTest, TheOutputAndTheLogGetTheSourcesPermissionsAsFarAsTheUmaskAllows) {
+  Configure();
   fake.files.AddFile("list.txt", "TWO TAGS            x\r\n");
+  fake.files.SetPermissions("list.txt", 0660);
+  fake.files.SetUmask(027);
   EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
-  EXPECT_EQ(fake.files.Contents("NACONV.DAT"),
-            DosLines({"Line # 1 Reason : Space character within tag", "TWO TAGS            x", ""}));
+  EXPECT_EQ(fake.files.Permissions("out.na"), 0640u);
+  EXPECT_EQ(fake.files.Permissions("NACONV.DAT"), 0640u);
 }
 
 TEST_F(ConverterDriverTest, ALogThatIsADeviceIsNotErased) {
@@ -232,7 +263,7 @@ TEST_F(ConverterDriverTest, AListLongerThanTheOutputBufferIsWrittenWhole) {
 TEST_F(ConverterDriverTest, AConfigurationErrorEndsTheRunBelowTheBannerWithoutALog) {
   Configure({"AREATAG 1:0"});
   fake.files.AddFile("list.txt", "FIDO                x\r\n");
-  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 1);
   EXPECT_EQ(fake.Snapshot(), ConverterBannerText() +
                                  "Processing configuration file, please wait\n"
                                  "\n"
@@ -248,7 +279,7 @@ TEST_F(ConverterDriverTest, AConfigurationErrorEndsTheRunBelowTheBannerWithoutAL
 
 TEST_F(ConverterDriverTest, AnUnknownKeyShowsTheUsageBelowTheStatusLine) {
   Configure({"XAREATAG 1:20"});
-  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 1);
   EXPECT_EQ(fake.Snapshot(), ConverterBannerText() +
                                  "Processing configuration file, please wait\n" +
                                  ConverterUsageText());
@@ -257,16 +288,18 @@ TEST_F(ConverterDriverTest, AnUnknownKeyShowsTheUsageBelowTheStatusLine) {
 TEST_F(ConverterDriverTest, ALogThatCannotBeCreatedIsReported) {
   Configure();
   fake.files.AddFile("list.txt", "FIDO                x\r\n");
+  fake.files.AddFile("out.na", "an old list\r\n");
   // The output is the first file created, the log the second.
   fake.files.FailAt(MemoryFileSystem::Operation::kCreate, 2, EACCES);
-  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 1);
   EXPECT_EQ(fake.Snapshot(), kProcessing +
                                  "Error initialising NACONV.DAT!\n"
                                  "\n"
                                  "Error accessing : NACONV.DAT\n"
                                  "\n"
                                  "Reason : Access denied\n");
-  EXPECT_FALSE(fake.files.Exists("NACONV.DAT"));
+  EXPECT_EQ(fake.files.Files(), (std::vector<std::string>{"NACONV.CFG", "list.txt", "out.na"}));
+  EXPECT_EQ(fake.files.Contents("out.na"), "an old list\r\n");
 }
 
 TEST_F(ConverterDriverTest, AFailedWriteEndsTheRunWithItsErrorNumber) {
@@ -274,12 +307,15 @@ TEST_F(ConverterDriverTest, AFailedWriteEndsTheRunWithItsErrorNumber) {
   std::string source;
   for (int i = 0; i < 1000; ++i) source += "FIDO                x\r\n";
   fake.files.AddFile("list.txt", source);
+  fake.files.AddFile("out.na", "an old list\r\n");
   fake.files.FailAt(MemoryFileSystem::Operation::kWrite, 1, ENOSPC);
   EXPECT_EQ(fake.Run({"NACONV.CFG"}), ENOSPC);
   EXPECT_EQ(fake.Snapshot(), kProcessing +
                                  "\n"
                                  "Fatal I/O error 28 writing out.na\n"
                                  "(No space left on device)\n");
+  EXPECT_EQ(fake.files.Files(), (std::vector<std::string>{"NACONV.CFG", "list.txt", "out.na"}));
+  EXPECT_EQ(fake.files.Contents("out.na"), "an old list\r\n") << "a failed run costs no file";
 }
 
 TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalErrorWithoutTheReport) {
@@ -287,7 +323,7 @@ TEST_F(ConverterDriverTest, ALogThatCannotBeDeletedIsAFatalErrorWithoutTheReport
   fake.files.AddFile("list.txt", "FIDO                x\r\n");
   fake.files.FailAt(MemoryFileSystem::Operation::kErase, 1, EIO);
   EXPECT_EQ(fake.Run({"NACONV.CFG"}), EIO);
-  EXPECT_EQ(fake.Snapshot(), kProcessing + "\nFatal I/O error 5 erasing NACONV.DAT\n"
+  EXPECT_EQ(fake.Snapshot(), kProcessing + "\nFatal I/O error 5 erasing naconv.2.new\n"
                                            "(Input/output error)\n");
   EXPECT_EQ(fake.files.Contents("out.na"), "FIDO                x\r\n");
 }

@@ -69,7 +69,7 @@ bool SameExistingFile(FileSystem& files, const std::string& a, const std::string
   screen.WriteLine(reason);
   screen.WriteLine("Check settings and read the manual for help!");
   SoundTone(run.platform, 777, 777);
-  throw ProgramStop{0};
+  throw ProgramStop{kExitRefused};
 }
 
 // The OUTPUTFILE and SOURCEFILE lines, up to the line at which the reader
@@ -109,7 +109,7 @@ void RefuseOpenedLogThatIsInUse(ConverterRun& run, const std::optional<FileIdent
     Refuse(run, nullptr, "The configuration file is NACONV.DAT: creating the log would empty it.");
   if (Is(files, run.source_path, opened))
     Refuse(run, nullptr, "The SOURCEFILE is NACONV.DAT: creating the log would empty it.");
-  if (opened && opened == run.output_identity)
+  if (opened && run.output && *opened == run.output->Identity())
     Refuse(run, nullptr, "The OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it.");
 }
 

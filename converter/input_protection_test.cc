@@ -71,7 +71,7 @@ TEST(InputProtectionTest, AConfigurationThatWouldEmptyAnInputIsRefusedBeforeAnyF
     fresh.files.Link("NACONV.DAT", "log.lnk");
     std::map<std::string, std::string> before = AllFiles(fresh.files);
 
-    EXPECT_EQ(fresh.Run({c.argument}), 0);
+    EXPECT_EQ(fresh.Run({c.argument}), 1);
     std::string expected =
         kRefusalHead + c.argument +
         (c.line_no == 0 ? std::string()
@@ -88,7 +88,7 @@ TEST(InputProtectionTest, LinesBeyondTheOneTheReaderStopsAtAreNotLookedAt) {
   FakeConverter fake;
   fake.files.AddFile("NACONV.CFG", DosLines({"ARETAG 1:20", "OUTPUTFILE NACONV.CFG"}));
   std::map<std::string, std::string> before = AllFiles(fake.files);
-  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 0);
+  EXPECT_EQ(fake.Run({"NACONV.CFG"}), 1);
   EXPECT_EQ(fake.Snapshot(), kRefusalHead + "NACONV.CFG line : 1\n\nARETAG 1:20\n\n\n" + kCheck);
   EXPECT_EQ(AllFiles(fake.files), before);
 }
@@ -106,14 +106,14 @@ TEST(InputProtectionTest, TheConfigurationMayBeItsOwnSource) {
 }
 
 // Someone puts a link to an input under the output's or the log's name
-// after the configuration was checked, just before the file is opened.
+// after the configuration was checked, just before the new file is made.
 class FlippingFiles : public MemoryFileSystem {
  public:
   FlippingFiles(std::string name, std::string input) : name_(std::move(name)), input_(std::move(input)) {}
-  std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                              bool* created, FileFailure* failure) override {
+  std::unique_ptr<NewOutput> CreateOutput(const std::string& path, const std::string& prefix,
+                                          FileFailure* failure) override {
     if (path == name_) Link(input_, name_);
-    return MemoryFileSystem::OpenForWriting(path, links, created, failure);
+    return MemoryFileSystem::CreateOutput(path, prefix, failure);
   }
 
  private:
@@ -121,22 +121,19 @@ class FlippingFiles : public MemoryFileSystem {
   std::string input_;
 };
 
-TEST(InputProtectionTest, ANameFlippedToAnInputOnceCheckedEmptiesNothing) {
+TEST(InputProtectionTest, ANameFlippedToAnInputOnceCheckedChangesNoInput) {
   struct Flip {
     std::string name;
     std::string input;
-    std::string refusal;  // as it follows "Error in CFG file NACONV.CFG"
+    bool refused;  // else the run goes through and replaces what is there
   };
+  // The output's name still names the source when the configuration has
+  // been read: putting the output there would take the source's name.
   const Flip flips[] = {
-      {"out.na", "list.txt",
-       " line : 4\n\nOUTPUTFILE out.na\n\nThis OUTPUTFILE is the SOURCEFILE of line 3: creating it "
-       "would empty it.\n"},
-      {"out.na", "NACONV.CFG",
-       " line : 4\n\nOUTPUTFILE out.na\n\nThis OUTPUTFILE is the configuration file: creating it "
-       "would empty it.\n"},
-      {"NACONV.DAT", "list.txt", "\n\nThe SOURCEFILE is NACONV.DAT: creating the log would empty it.\n"},
-      {"NACONV.DAT", "NACONV.CFG",
-       "\n\nThe configuration file is NACONV.DAT: creating the log would empty it.\n"},
+      {"out.na", "list.txt", true},
+      {"out.na", "NACONV.CFG", false},
+      {"NACONV.DAT", "list.txt", false},
+      {"NACONV.DAT", "NACONV.CFG", false},
   };
   for (const Flip& flip : flips) {
     SCOPED_TRACE(flip.name + " flipped to " + flip.input);
@@ -147,12 +144,18 @@ TEST(InputProtectionTest, ANameFlippedToAnInputOnceCheckedEmptiesNothing) {
         DosLines({"AREATAG 1:20", "DESC 21:END", "SOURCEFILE list.txt", "OUTPUTFILE out.na"});
     files.AddFile("list.txt", "FIDO.SYSOP          Sysops\r\n");
     files.AddFile("NACONV.CFG", config);
-    EXPECT_EQ(RunNaconv(flipping, {"NACONV.CFG"}), 0);
+    EXPECT_EQ(RunNaconv(flipping, {"NACONV.CFG"}), flip.refused ? 1 : 0);
     std::string snapshot = fake.Snapshot();
-    EXPECT_NE(snapshot.find("\nError in CFG file NACONV.CFG" + flip.refusal + kCheck), std::string::npos)
+    EXPECT_NE(snapshot.find(flip.refused ? "The OUTPUTFILE and the SOURCEFILE are the same file."
+                                         : "NACONV run completed!"),
+              std::string::npos)
         << snapshot;
     EXPECT_EQ(files.Contents("list.txt"), "FIDO.SYSOP          Sysops\r\n");
     EXPECT_EQ(files.Contents("NACONV.CFG"), config);
+    if (flip.refused) continue;
+    EXPECT_EQ(files.Contents("out.na"), "FIDO.SYSOP          Sysops\r\n");
+    // A log the run does not need is taken away: the link, not the input.
+    EXPECT_FALSE(files.Exists("NACONV.DAT"));
   }
 }
 

@@ -31,7 +31,10 @@ inline BoardOutcome RunBoardOnce(const std::map<std::string, std::string>& input
   outcome.screen = fake.Snapshot();
   outcome.polls = fake.keyboard.Polls();
 
-  FUZZ_CHECK(outcome.status == 0, outcome.screen);
+  // Done, or refused (an Include that is not there, say) before a summary.
+  FUZZ_CHECK(outcome.status == 0 || (outcome.status == 1 &&
+                                     outcome.screen.find("Input Files :") == std::string::npos),
+             outcome.screen);
   for (const auto& [name, bytes] : inputs)
     FUZZ_CHECK(fake.files.Contents(name) == bytes, name + " changed");
   FUZZ_CHECK(fake.files.Files().size() == inputs.size() + (outcome.output_exists ? 1 : 0),

@@ -42,19 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files.AddFile("list.txt", files[1]);
   int status = naconv::RunNaconv(fake.platform, {"NACONV.CFG"});
   std::string screen = fake.Snapshot();
-  FUZZ_CHECK(status == 0, screen);
   FUZZ_CHECK(fake.files.Contents("NACONV.CFG") == files[0], "the configuration changed");
   // A configuration line shown in an error report may hold any text, so
   // only the end of the screen tells a completed run.
   const std::string completed = "\nNACONV run completed!\n";
   if (screen.size() >= completed.size() &&
       screen.compare(screen.size() - completed.size(), completed.size(), completed) == 0) {
+    FUZZ_CHECK(status == 0, screen);
     bool skipped = screen.find(" line(s) to process and\nskipped ") != std::string::npos;
     FUZZ_CHECK(fake.files.Exists("NACONV.DAT") == skipped, "the log stays exactly after skips");
   } else {
-    FUZZ_CHECK(!fake.files.Exists("NACONV.DAT") || fake.files.Contents("NACONV.DAT").empty() ||
-                   screen.find("Error") != std::string::npos,
-               "a log with entries after a run that did not complete:\n" + screen);
+    FUZZ_CHECK(status == 1, screen);
+    // A refused run costs no file and leaves none of its own.
+    FUZZ_CHECK(fake.files.Files() == (std::vector<std::string>{"NACONV.CFG", "list.txt"}),
+               "a file left after a refused run:\n" + screen);
   }
   return 0;
 }

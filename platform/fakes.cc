@@ -52,6 +52,7 @@ class MemoryReadHandle : public ReadHandle {
     return 0;
   }
   int Close() override { return fs_->Tick(MemoryFileSystem::Operation::kClose); }
+  std::optional<PermissionBits> Permissions() override { return node_->permissions; }
 
  private:
   MemoryFileSystem* fs_;
@@ -68,17 +69,6 @@ class MemoryWriteHandle : public WriteHandle {
     if (fs_->write_limit() != 0) size = std::min(size, fs_->write_limit());
     node_->bytes.append(data, size);
     return static_cast<long>(size);
-  }
-  std::optional<FileIdentity> Identity() override {
-    return FileIdentity{1, node_->inode, node_->regular};
-  }
-  bool Truncate(FileFailure* failure) override {
-    if (int error = fs_->Tick(MemoryFileSystem::Operation::kTruncate)) {
-      if (failure != nullptr) *failure = FileFailure{error, 5};
-      return false;
-    }
-    if (node_->regular) node_->bytes.clear();
-    return true;
   }
   int Close() override { return fs_->Tick(MemoryFileSystem::Operation::kClose); }
 
@@ -99,6 +89,65 @@ std::nullptr_t Refused(FileFailure* failure, int error, int dos_code) {
   return nullptr;
 }
 }  // namespace
+
+// A device written directly, or a new file beside the output's name that
+// takes the name when it is put in place.
+class MemoryNewOutput : public NewOutput {
+ public:
+  MemoryNewOutput(MemoryFileSystem* fs, std::string path, std::string temporary,
+                  std::shared_ptr<MemoryFileSystem::Node> node)
+      : fs_(fs), path_(std::move(path)), temporary_(std::move(temporary)), node_(std::move(node)),
+        pending_(!Direct()) {}
+  // Quietly, as after a failure: this one does not count as an erase.
+  ~MemoryNewOutput() override {
+    if (pending_ && Ours()) fs_->files_.erase(temporary_);
+  }
+  std::unique_ptr<WriteHandle> TakeWriter() override {
+    return std::make_unique<MemoryWriteHandle>(fs_, node_);
+  }
+  bool Direct() const override { return temporary_ == path_; }
+  FileIdentity Identity() const override { return fs_->IdentityOf(*node_); }
+  const std::string& TemporaryPath() const override { return temporary_; }
+  bool Commit(std::optional<PermissionBits> permissions, FileFailure* failure) override {
+    if (!pending_) return Direct() || Fail(failure, ENOENT, 2);
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kRename)) return Fail(failure, error, 5);
+    if (fs_->files_.count(temporary_) == 0) return Fail(failure, ENOENT, 2);
+    if (!Ours()) return Fail(failure, ESTALE, 31);
+    if (fs_->directories_.count(path_) != 0) return Fail(failure, EISDIR, 5);
+    node_->permissions = (permissions ? *permissions & 0777 : 0666) & ~fs_->umask_;
+    fs_->files_[path_] = node_;
+    fs_->files_.erase(temporary_);
+    pending_ = false;
+    return true;
+  }
+  bool Discard(FileFailure* failure) override {
+    if (!pending_) return true;
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kErase)) return Fail(failure, error, 5);
+    if (Ours()) fs_->files_.erase(temporary_);
+    pending_ = false;
+    return true;
+  }
+  bool RemoveOld(FileFailure* failure) override {
+    if (Direct()) return true;
+    auto it = fs_->files_.find(path_);
+    if (it == fs_->files_.end() || !it->second->regular || it->second->another_users) return true;
+    if (int error = fs_->Tick(MemoryFileSystem::Operation::kErase)) return Fail(failure, error, 5);
+    fs_->files_.erase(it);
+    return true;
+  }
+
+ private:
+  bool Ours() const {
+    auto it = fs_->files_.find(temporary_);
+    return it != fs_->files_.end() && it->second == node_;
+  }
+
+  MemoryFileSystem* fs_;
+  std::string path_;
+  std::string temporary_;
+  std::shared_ptr<MemoryFileSystem::Node> node_;
+  bool pending_;
+};
 
 // Finds its directory by the number it was made with, so that a rename of
 // the directory changes nothing for it.
@@ -165,6 +214,18 @@ void MemoryFileSystem::AddDevice(const std::string& path) {
 
 void MemoryFileSystem::Link(const std::string& existing, const std::string& new_name) {
   files_[new_name] = files_.at(existing);
+}
+
+void MemoryFileSystem::GiveToAnotherUser(const std::string& path) {
+  files_.at(path)->another_users = true;
+}
+
+void MemoryFileSystem::SetPermissions(const std::string& path, PermissionBits permissions) {
+  files_.at(path)->permissions = permissions;
+}
+
+PermissionBits MemoryFileSystem::Permissions(const std::string& path) const {
+  return files_.at(path)->permissions;
 }
 
 void MemoryFileSystem::MoveDirectory(const std::string& from, const std::string& to) {
@@ -265,27 +326,28 @@ std::unique_ptr<WriteHandle> MemoryFileSystem::Create(const std::string& path, M
   return std::make_unique<MemoryWriteHandle>(this, files_[path]);
 }
 
-std::unique_ptr<WriteHandle> MemoryFileSystem::OpenForWriting(const std::string& path, LinkRule,
-                                                              bool* created,
-                                                              FileFailure* failure) {
-  // No symbolic links here: every name is the file itself.
-  return Create(path, Making::kKeep, created, failure);
+std::unique_ptr<NewOutput> MemoryFileSystem::CreateOutput(const std::string& path,
+                                                          const std::string& prefix,
+                                                          FileFailure* failure) {
+  if (int error = Tick(Operation::kCreate)) return Refused(failure, error, 5);
+  if (!DirectoryOfExists(path)) return Refused(failure, ENOENT, 3);
+  if (directories_.count(path) != 0) return Refused(failure, EISDIR, 5);
+  auto it = files_.find(path);
+  if (it != files_.end() && !it->second->regular) {
+    if (it->second->another_users) return Refused(failure, EACCES, 5);
+    return std::make_unique<MemoryNewOutput>(this, path, path, it->second);
+  }
+  std::string temporary =
+      DirectoryPart(paths_, path) + prefix + std::to_string(next_output_++) + ".new";
+  auto node = std::make_shared<Node>(Node{"", next_inode_++, true, 0600});
+  files_[temporary] = node;
+  return std::make_unique<MemoryNewOutput>(this, path, temporary, node);
 }
 
 bool MemoryFileSystem::EraseName(const std::string& path, FileFailure* failure) {
   if (int error = Tick(Operation::kErase)) return Fail(failure, error, 5);
   if (files_.erase(path) == 0) return Fail(failure, ENOENT, 2);
   return true;
-}
-
-bool MemoryFileSystem::Erase(const std::string& path, const FileIdentity& identity,
-                             FileFailure* failure) {
-  auto it = files_.find(path);
-  if (it != files_.end() && !(FileIdentity{1, it->second->inode, it->second->regular} == identity)) {
-    if (int error = Tick(Operation::kErase)) return Fail(failure, error, 5);
-    return Fail(failure, ESTALE, 31);
-  }
-  return EraseName(path, failure);
 }
 
 std::unique_ptr<WorkDirectory> MemoryFileSystem::MakeWorkDirectory(const std::string& parent,
@@ -304,7 +366,7 @@ std::unique_ptr<WorkDirectory> MemoryFileSystem::MakeWorkDirectory(const std::st
 std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& path) {
   auto it = files_.find(path);
   if (it == files_.end()) return std::nullopt;
-  return FileIdentity{1, it->second->inode, it->second->regular};
+  return IdentityOf(*it->second);
 }
 
 void FrameLog::Record(const Screen& screen, bool at_once) {
@@ -318,7 +380,7 @@ void FrameLog::Record(const Screen& screen, bool at_once) {
 FakePlatform::FakePlatform(int rows, Display* display, PathStyle paths)
     : screen(rows, display),
       files(paths),
-      platform{screen, keyboard, sound, sound, files, cleanup,
+      platform{screen, keyboard, sound, sound, files,
                [this](const std::string& name) -> std::optional<std::string> {
                  auto it = environment.find(name);
                  if (it == environment.end()) return std::nullopt;

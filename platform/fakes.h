@@ -50,27 +50,16 @@ class SoundLog : public Speaker, public Clock {
   std::vector<std::string> events;
 };
 
-class CleanupLog : public InterruptCleanup {
- public:
-  void RemoveOnInterrupt(const std::string& path, const FileIdentity&) override {
-    registered.insert(path);
-  }
-  void Forget(const std::string& path) override { registered.erase(path); }
-  void HoldInterrupts() override { ++held; }
-  void ReleaseInterrupts() override { --held; }
-  std::set<std::string> registered;
-  int held = 0;  // how deep interrupts are held now
-};
-
 // Files and directories in memory. Paths are plain texts, split by the
 // rules of a host; a directory is named without a separator at its end,
 // and the current directory, the roots and the style's fallback directory
 // for temporary files exist from the start. Every operation can be made to
 // fail. A work directory keeps to its directory, wherever that is moved.
+// An output's new file lies beside its name as "<prefix><number>.new".
 class MemoryFileSystem : public FileSystem {
  public:
   enum class Operation {
-    kOpen, kCreate, kRead, kRewind, kWrite, kTruncate, kClose, kErase, kMakeDir, kRemoveDir
+    kOpen, kCreate, kRead, kRewind, kWrite, kClose, kErase, kRename, kMakeDir, kRemoveDir
   };
 
   explicit MemoryFileSystem(PathStyle paths = PosixPathStyle());
@@ -82,6 +71,12 @@ class MemoryFileSystem : public FileSystem {
   void AddDevice(const std::string& path);
   // A second name for the same file.
   void Link(const std::string& existing, const std::string& new_name);
+  // The file belongs to another user than the one the run is.
+  void GiveToAnotherUser(const std::string& path);
+  // A file's permission bits (0644 unless set), and the umask (022).
+  void SetPermissions(const std::string& path, PermissionBits permissions);
+  PermissionBits Permissions(const std::string& path) const;
+  void SetUmask(PermissionBits umask) { umask_ = umask; }
   // A file made or emptied, for a test to write to.
   std::unique_ptr<WriteHandle> CreateForWriting(const std::string& path, FileFailure* failure) {
     return Create(path, Making::kAnew, nullptr, failure);
@@ -105,10 +100,8 @@ class MemoryFileSystem : public FileSystem {
   // Refuses a device or a directory, then opens as OpenForReading does.
   std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
                                                         FileFailure* failure) override;
-  std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                              bool* created, FileFailure* failure) override;
-  bool Erase(const std::string& path, const FileIdentity& identity,
-             FileFailure* failure) override;
+  std::unique_ptr<NewOutput> CreateOutput(const std::string& path, const std::string& prefix,
+                                          FileFailure* failure) override;
   std::unique_ptr<WorkDirectory> MakeWorkDirectory(const std::string& parent,
                                                    const std::string& prefix,
                                                    FileFailure* failure) override;
@@ -123,11 +116,14 @@ class MemoryFileSystem : public FileSystem {
     std::string bytes;
     uint64_t inode;
     bool regular = true;
+    PermissionBits permissions = 0644;
+    bool another_users = false;
   };
   enum class Making { kNew, kAnew, kKeep };  // must not exist; emptied; left as it is
   std::unique_ptr<WriteHandle> Create(const std::string& path, Making making, bool* created,
                                       FileFailure* failure);
   bool EraseName(const std::string& path, FileFailure* failure);
+  FileIdentity IdentityOf(const Node& node) const { return {1, node.inode}; }
   bool DirectoryOfExists(const std::string& path) const;
   // Where the directory of this number is now; nothing once it is removed.
   std::optional<std::string> DirectoryNumbered(uint64_t number) const;
@@ -138,12 +134,15 @@ class MemoryFileSystem : public FileSystem {
   std::map<Operation, int> counts_;
   std::map<std::pair<Operation, int>, int> failures_;
   size_t write_limit_ = 0;
+  PermissionBits umask_ = 022;
   uint64_t next_inode_ = 1;
   int next_directory_ = 1;
+  int next_output_ = 1;
 
   friend class MemoryReadHandle;
   friend class MemoryWorkDirectory;
   friend class MemoryWriteHandle;
+  friend class MemoryNewOutput;
 };
 
 // Every frame the screen offered its display: whether it was to be shown at
@@ -174,7 +173,6 @@ struct FakePlatform {
   ScriptedKeyboard keyboard;
   SoundLog sound;
   MemoryFileSystem files;
-  CleanupLog cleanup;
   std::map<std::string, std::string> environment;
   size_t largest_block = 1 << 20;
   Platform platform;
@@ -184,7 +182,6 @@ struct FakePlatform {
   // This platform with other files under it (a fake that misbehaves).
   Platform WithFiles(FileSystem& other) const {
     return Platform{platform.screen, platform.keyboard, platform.speaker, platform.clock,
-                    other,           platform.cleanup,  platform.environment,
-                    platform.largest_block};
+                    other,           platform.environment, platform.largest_block};
   }
 };

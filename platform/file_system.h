@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The disk as the programs see it: byte streams opened by path, a work
-// directory of the run's own held by a handle, names erased only while
-// they still name the file meant, and files told apart by identity.
+// The disk as the programs see it: byte streams opened by path, outputs
+// made under a name of their own and put in place only when the run
+// succeeds, a work directory of the run's own held by a handle, and files
+// told apart by identity.
 // Everything above this interface (buffering, DOS text lines, CR LF) is
 // common code, so a fake underneath can make any single operation fail.
 #pragma once
@@ -22,10 +23,12 @@ struct FileFailure {
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
-  // False for a device, a pipe or a directory: such a name is never erased.
-  bool regular = true;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The permission bits of a file, as POSIX has them (0644); a host without
+// them gives none.
+using PermissionBits = uint32_t;
 
 class ReadHandle {
  public:
@@ -36,6 +39,8 @@ class ReadHandle {
   virtual int Rewind() = 0;
   // 0 or errno.
   virtual int Close() = 0;
+  // The file's permission bits, for an output made from it.
+  virtual std::optional<PermissionBits> Permissions() { return std::nullopt; }
 };
 
 class WriteHandle {
@@ -43,12 +48,63 @@ class WriteHandle {
   virtual ~WriteHandle() = default;
   // Bytes written (possibly fewer than asked) or -errno.
   virtual long Write(const char* data, size_t size) = 0;
-  // The file this handle has open, whatever its name leads to by now.
-  virtual std::optional<FileIdentity> Identity() = 0;
-  // Empties the file; a device or a pipe has nothing to empty.
-  virtual bool Truncate(FileFailure* failure) = 0;
   // 0 or errno.
   virtual int Close() = 0;
+};
+
+// An output in the making. Its bytes go to a new file of the run's own,
+// made exclusively in the output's directory and held by a handle of that
+// directory, and take the output's name in one rename when the run has
+// done its work: until then nothing under the name is opened, emptied or
+// followed, and a run that ends any other way leaves what was there as it
+// was. An interrupt of the program removes the new file.
+//
+// A character device or a FIFO under the name, or a link to one, is written
+// directly instead, when the running user or root put it there: that is
+// plainly what was meant (/dev/null, /dev/stdout, a pipe). It has nothing
+// to put in place or take away.
+class NewOutput {
+ public:
+  // One neither put in place nor discarded is discarded, quietly.
+  virtual ~NewOutput() = default;
+  // The handle that writes it; there is one.
+  virtual std::unique_ptr<WriteHandle> TakeWriter() = 0;
+  // Written directly: a device or a FIFO.
+  virtual bool Direct() const = 0;
+  // The file written.
+  virtual FileIdentity Identity() const = 0;
+  // Where the new file lies until it is put in place, for reports.
+  virtual const std::string& TemporaryPath() const = 0;
+  // Puts the new file (its writer closed) under the output's name, in the
+  // place of whatever is there, a link included. It gets `permissions`
+  // (those of the file it was made from) as far as the umask allows, or
+  // without them the umask's. It must still be the run's own file, in the
+  // directory the output's path names: else nothing is put in place and
+  // the failure is ENOENT (gone) or ESTALE (another in its place).
+  virtual bool Commit(std::optional<PermissionBits> permissions, FileFailure* failure) = 0;
+  // Removes the new file.
+  virtual bool Discard(FileFailure* failure) = 0;
+  // Removes what stands under the output's name from before the run, but
+  // only a regular file of the running user's own; anything else (a link, a
+  // file of another user's) stays. For a run that has nothing to write.
+  virtual bool RemoveOld(FileFailure* failure) = 0;
+};
+
+// An output written directly: what every host's has in common.
+class DirectOutput : public NewOutput {
+ public:
+  DirectOutput(FileIdentity identity, std::string path)
+      : identity_(identity), path_(std::move(path)) {}
+  bool Direct() const override { return true; }
+  FileIdentity Identity() const override { return identity_; }
+  const std::string& TemporaryPath() const override { return path_; }
+  bool Commit(std::optional<PermissionBits>, FileFailure*) override { return true; }
+  bool Discard(FileFailure*) override { return true; }
+  bool RemoveOld(FileFailure*) override { return true; }
+
+ private:
+  FileIdentity identity_;
+  std::string path_;
 };
 
 // A directory of the run's own, made inside another one and held open from
@@ -76,15 +132,6 @@ class WorkDirectory {
   virtual bool Remove(FileFailure* failure) = 0;
 };
 
-// What a symbolic link as the last part of a name to write through is
-// allowed to lead to.
-enum class LinkRule {
-  kFollow,
-  // Only a device or a pipe (/dev/stdout); a link to a file, or to nothing,
-  // is refused as access denied.
-  kOnlyToADevice,
-};
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -96,16 +143,16 @@ class FileSystem {
   // and without a byte read from it.
   virtual std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
                                                                 FileFailure* failure) = 0;
-  // Opens a file for writing, making it when it is missing, without
-  // emptying it: the caller looks at the file it has (Identity) before it
-  // empties it (Truncate). `created` (if given) tells whether this open
-  // certainly made the file.
-  virtual std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                                      bool* created, FileFailure* failure) = 0;
-  // Erases the name while it still names `identity`'s file, and not through
-  // a link; another file there is left alone (ESTALE).
-  virtual bool Erase(const std::string& path, const FileIdentity& identity,
-                     FileFailure* failure) = 0;
+  // The output to be named `path`: a new file whose name begins with
+  // `prefix`, or the device or FIFO under the name. Refused as access
+  // denied: a directory, a block device, any other special file, and a
+  // link, a device or a FIFO under the name that anyone but the running
+  // user or root put there. A FIFO is opened once a reader has it open, and
+  // refused (ENXIO) when none comes within a few seconds; signals are not
+  // held meanwhile.
+  virtual std::unique_ptr<NewOutput> CreateOutput(const std::string& path,
+                                                  const std::string& prefix,
+                                                  FileFailure* failure) = 0;
   // Makes a directory private to this run inside `parent` (which ends in
   // '/'): its name begins with `prefix`.
   virtual std::unique_ptr<WorkDirectory> MakeWorkDirectory(const std::string& parent,

@@ -6,17 +6,13 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
-constexpr int kInterrupting[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 constexpr int kNameMax = 256;
-constexpr int kPathMax = 4096;
 constexpr int kDirectories = 4;
 constexpr int kFilesPerDirectory = 8;
-constexpr int kPaths = 8;
+constexpr int kNewFiles = 8;
 
 struct WorkDirectorySlot {
   volatile sig_atomic_t used;
@@ -27,15 +23,16 @@ struct WorkDirectorySlot {
   char files[kFilesPerDirectory][kNameMax];
 };
 
-struct PathSlot {
+struct NewFileSlot {
   volatile sig_atomic_t used;
+  int dir_fd;
   dev_t device;
   ino_t inode;
-  char path[kPathMax];
+  char name[kNameMax];
 };
 
 WorkDirectorySlot g_directories[kDirectories];
-PathSlot g_paths[kPaths];
+NewFileSlot g_new_files[kNewFiles];
 
 bool Fits(const std::string& text, size_t room) {
   return text.size() < room && text.find('\0') == std::string::npos;
@@ -49,30 +46,56 @@ bool StillThere(const WorkDirectorySlot& slot) {
          here.st_ino == held.st_ino;
 }
 
+std::vector<int> ListInterruptingSignals() {
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+#endif
+  return signals;
+}
+
+const sigset_t& InterruptingSet() {
+  static const sigset_t set = [] {
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : InterruptingSignals()) sigaddset(&interrupting, sig);
+    return interrupting;
+  }();
+  return set;
+}
+
 }  // namespace
 
 BlockedInterrupts::BlockedInterrupts() {
-  sigset_t interrupting;
-  sigemptyset(&interrupting);
-  for (int sig : kInterrupting) sigaddset(&interrupting, sig);
-  sigprocmask(SIG_BLOCK, &interrupting, &saved_);
+  sigprocmask(SIG_BLOCK, &InterruptingSet(), &saved_);
 }
 
 BlockedInterrupts::~BlockedInterrupts() {
   sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-const int* InterruptingSignals(int* count) {
-  *count = static_cast<int>(std::size(kInterrupting));
-  return kInterrupting;
+const std::vector<int>& InterruptingSignals() {
+  static const std::vector<int> signals = ListInterruptingSignals();
+  return signals;
 }
 
 void RemoveAfterInterrupt() {
-  for (PathSlot& slot : g_paths) {
+  for (NewFileSlot& slot : g_new_files) {
     if (!slot.used) continue;
     struct stat st;
-    if (lstat(slot.path, &st) == 0 && st.st_dev == slot.device && st.st_ino == slot.inode)
-      unlink(slot.path);
+    if (fstatat(slot.dir_fd, slot.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == slot.device && st.st_ino == slot.inode)
+      unlinkat(slot.dir_fd, slot.name, 0);
   }
   for (WorkDirectorySlot& slot : g_directories) {
     if (!slot.used) continue;
@@ -120,20 +143,21 @@ void ForgetWorkFile(int slot, const std::string& name) {
     if (dir.file_used[i] && name == dir.files[i]) dir.file_used[i] = 0;
 }
 
-bool RegisterFileByPath(const std::string& path, const FileIdentity& identity) {
-  if (!Fits(path, kPathMax)) return false;
-  for (PathSlot& slot : g_paths) {
+int RegisterNewFile(int dir_fd, const std::string& name, const FileIdentity& identity) {
+  if (!Fits(name, kNameMax)) return -1;
+  for (int i = 0; i < kNewFiles; ++i) {
+    NewFileSlot& slot = g_new_files[i];
     if (slot.used) continue;
+    slot.dir_fd = dir_fd;
     slot.device = static_cast<dev_t>(identity.device);
     slot.inode = static_cast<ino_t>(identity.inode);
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
     slot.used = 1;
-    return true;
+    return i;
   }
-  return false;
+  return -1;
 }
 
-void ForgetFileByPath(const std::string& path) {
-  for (PathSlot& slot : g_paths)
-    if (slot.used && path == slot.path) slot.used = 0;
+void ForgetNewFile(int slot) {
+  if (slot >= 0 && slot < kNewFiles) g_new_files[slot].used = 0;
 }

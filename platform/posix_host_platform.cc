@@ -128,21 +128,6 @@ class HostClock : public Clock {
   }
 };
 
-class HostCleanup : public InterruptCleanup {
- public:
-  void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) override {
-    RegisterFileByPath(path, identity);
-  }
-  void Forget(const std::string& path) override { ForgetFileByPath(path); }
-  void HoldInterrupts() override { held_.push_back(std::make_unique<BlockedInterrupts>()); }
-  void ReleaseInterrupts() override {
-    if (!held_.empty()) held_.pop_back();
-  }
-
- private:
-  std::vector<std::unique_ptr<BlockedInterrupts>> held_;
-};
-
 // A terminal display that also notices resizes and resumes.
 class HostTerminalDisplay : public TerminalDisplay {
  public:
@@ -186,7 +171,6 @@ struct HostPlatform::Parts {
   HostSpeaker speaker;
   HostClock clock;
   PosixFileSystem files;
-  HostCleanup cleanup;
   std::unique_ptr<Platform> platform;
   bool finished = false;
 };
@@ -211,15 +195,27 @@ HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {
   else
     parts_->keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
 
-  int count = 0;
-  const int* interrupting = InterruptingSignals(&count);
-  for (int i = 0; i < count; ++i) Handle(interrupting[i], OnTerminatingSignal);
+  // One clean-up at a time: the others wait while it runs. A signal that
+  // is ignored already (nohup's SIGHUP) stays ignored.
+  struct sigaction terminating = {};
+  terminating.sa_handler = OnTerminatingSignal;
+  sigemptyset(&terminating.sa_mask);
+  for (int sig : InterruptingSignals()) sigaddset(&terminating.sa_mask, sig);
+  terminating.sa_flags = SA_RESTART;
+  for (int sig : InterruptingSignals()) {
+    struct sigaction was;
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+      sigaction(sig, &terminating, nullptr);
+  }
+  // A write to a pipe without a reader, or past the limit of a file's
+  // size, fails instead, and is reported as the fatal error it is.
+  Handle(SIGPIPE, SIG_IGN);
+  Handle(SIGXFSZ, SIG_IGN);
   if (g_signals.terminal_raw) Handle(SIGTSTP, OnStop);
   if (g_signals.stdout_is_terminal) Handle(SIGWINCH, OnResize);
 
   parts_->platform.reset(new Platform{
       *parts_->screen, *parts_->keyboard, parts_->speaker, parts_->clock, parts_->files,
-      parts_->cleanup,
       [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (value == nullptr) return std::nullopt;

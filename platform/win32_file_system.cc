@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/win32_file_system.h"
 
+#include <aclapi.h>
 #include <bcrypt.h>
 #include <winternl.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/win32_held_directory.h"
 #include "platform/win32_interrupt.h"
 #include "platform/win32_text.h"
@@ -43,13 +45,12 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info))
     return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
-  // A device (NUL, CON) or a pipe: never a file to erase; the kind tells
-  // it from others.
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  // A device (NUL, CON) or a pipe: no volume; the kind tells it from
+  // others.
   DWORD type = GetFileType(handle);
   if (type == FILE_TYPE_UNKNOWN) return std::nullopt;
-  return FileIdentity{0, type, false};
+  return FileIdentity{0, type};
 }
 
 DWORD Attributes(HANDLE handle) {
@@ -118,15 +119,6 @@ class Win32WriteHandle : public WriteHandle {
     // A disk that takes nothing without an error is full all the same.
     if (written == 0 && asked > 0) return -static_cast<long>(ERROR_DISK_FULL);
     return static_cast<long>(written);
-  }
-  std::optional<FileIdentity> Identity() override { return IdentityOf(file_.get()); }
-  bool Truncate(FileFailure* failure) override {
-    InterruptPoint();
-    if (GetFileType(file_.get()) != FILE_TYPE_DISK) return true;
-    LARGE_INTEGER start{};
-    if (SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get()))
-      return true;
-    return Fail(failure, LastError());
   }
   int Close() override { return file_.Close(); }
 
@@ -281,6 +273,132 @@ class Win32WorkDirectory : public WorkDirectory {
   int slot_;
 };
 
+
+// A device (NUL, CON) or a pipe, written directly.
+class Win32DirectOutput : public DirectOutput {
+ public:
+  Win32DirectOutput(HANDLE handle, std::string path)
+      : DirectOutput(*IdentityOf(handle), std::move(path)), handle_(handle) {}
+  ~Win32DirectOutput() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  std::unique_ptr<WriteHandle> TakeWriter() override {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return std::make_unique<Win32WriteHandle>(handle);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Whether the running user owns the file a handle (with READ_CONTROL) has
+// open.
+bool OwnedByProcessUser(HANDLE handle) {
+  std::vector<unsigned char> user = ProcessUser();
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (user.empty() || GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                      nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  bool mine = owner != nullptr && EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+  LocalFree(descriptor);
+  return mine;
+}
+
+// A new file in a directory held without leave to rename or remove it,
+// and held itself by a handle that puts it in place or erases it. Either is
+// done only while its name in the directory still names it: not every
+// system that runs Windows programs renames or erases by the handle alone
+// (Wine goes by the name the file was opened with).
+class Win32ReplacingOutput : public NewOutput {
+ public:
+  Win32ReplacingOutput(HANDLE directory, std::wstring name, std::wstring temporary,
+                       std::string temporary_path, HANDLE file, HANDLE writer,
+                       const FileIdentity& identity)
+      : directory_(directory), name_(std::move(name)), temporary_(std::move(temporary)),
+        temporary_path_(std::move(temporary_path)), file_(file), writer_(writer),
+        identity_(identity) {}
+  ~Win32ReplacingOutput() override {
+    if (pending_) Discard(nullptr);
+    if (pending_) ForgetOnInterrupt(temporary_path_);
+    if (writer_ != INVALID_HANDLE_VALUE) CloseHandle(writer_);
+    CloseHandle(directory_);
+  }
+  // A handle of its own: the one kept here puts the file in place once the
+  // writer is closed.
+  std::unique_ptr<WriteHandle> TakeWriter() override {
+    HANDLE writer = writer_;
+    writer_ = INVALID_HANDLE_VALUE;
+    return std::make_unique<Win32WriteHandle>(writer);
+  }
+  bool Direct() const override { return false; }
+  FileIdentity Identity() const override { return identity_; }
+  const std::string& TemporaryPath() const override { return temporary_path_; }
+  // Windows has no permission bits: the file keeps the security it was
+  // made with, the directory's.
+  bool Commit(std::optional<PermissionBits>, FileFailure* failure) override {
+    InterruptPoint();
+    if (!pending_) return Fail(failure, ERROR_FILE_NOT_FOUND);
+    HoldInterrupts();
+    DWORD error = StillOurs();
+    if (error == 0)
+      error = WithRetries([&] { return RenameIntoDirectory(file_.get(), directory_, name_); });
+    if (error == 0) Done();
+    ReleaseInterrupts();
+    return error == 0 || Fail(failure, ErrorOr(error));
+  }
+  // A name that no longer names the file made holds nothing of the run's.
+  bool Discard(FileFailure* failure) override {
+    if (!pending_) return true;
+    DWORD error = StillOurs() == 0 ? EraseByHandle(file_.get()) : 0;
+    if (error != 0) return Fail(failure, ErrorOr(error));
+    Done();
+    return true;
+  }
+  bool RemoveOld(FileFailure* failure) override {
+    InterruptPoint();
+    DWORD error = 0;
+    // A reparse point or a directory under the name does not open here.
+    HANDLE old = OpenInDirectory(directory_, name_, DELETE | READ_CONTROL, FILE_OPEN, 0, &error);
+    if (old == INVALID_HANDLE_VALUE)
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED ||
+             Fail(failure, ErrorOr(error));
+    if (OwnedByProcessUser(old)) error = EraseByHandle(old);
+    CloseHandle(old);
+    return error == 0 || Fail(failure, ErrorOr(error));
+  }
+
+ private:
+  // 0 while the new file's name names it still; else why not.
+  DWORD StillOurs() const {
+    DWORD error = 0;
+    HANDLE there = OpenInDirectory(directory_, temporary_, FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &error);
+    if (there == INVALID_HANDLE_VALUE) return error;
+    bool ours = IdentityOf(there) == identity_;
+    CloseHandle(there);
+    return ours ? 0 : kFileReplacedError;
+  }
+
+  // Its handles go: a file erased by handle is gone only once none is left.
+  void Done() {
+    pending_ = false;
+    ForgetOnInterrupt(temporary_path_);
+    file_.Close();
+    if (writer_ != INVALID_HANDLE_VALUE) CloseHandle(writer_);
+    writer_ = INVALID_HANDLE_VALUE;
+  }
+
+  HANDLE directory_;
+  std::wstring name_;
+  std::wstring temporary_;
+  std::string temporary_path_;
+  OpenFile file_;
+  HANDLE writer_;
+  FileIdentity identity_;
+  bool pending_ = true;
+};
+
 }  // namespace
 
 namespace {
@@ -319,53 +437,91 @@ std::unique_ptr<ReadHandle> Win32FileSystem::OpenRegularFileForReading(const std
   return OpenToRead(path, false, failure);
 }
 
-std::unique_ptr<WriteHandle> Win32FileSystem::OpenForWriting(const std::string& path,
-                                                             LinkRule links, bool* created,
-                                                             FileFailure* failure) {
+std::unique_ptr<NewOutput> Win32FileSystem::CreateOutput(const std::string& path,
+                                                         const std::string& prefix,
+                                                         FileFailure* failure) {
   InterruptPoint();
-  bool no_links = links == LinkRule::kOnlyToADevice;
-  // Opened as it is, not emptied: an existing file keeps its attributes
-  // and its security, and the caller looks at it before it empties it.
-  HANDLE handle = CreateFileW(WideFromText(path).c_str(), GENERIC_WRITE, kShareWithWriter, nullptr,
-                              OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | (no_links ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
-                              nullptr);
-  bool made = GetLastError() != ERROR_ALREADY_EXISTS;
-  if (handle == INVALID_HANDLE_VALUE) {
-    Fail(failure, LastError());
-    return nullptr;
-  }
-  if (no_links && (Attributes(handle) & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    CloseHandle(handle);
+  const PathStyle style = WindowsPathStyle("");
+  std::string dir = DirectoryPart(style, path);
+  std::string name(LastName(style, path));
+  if (name.empty() || name == "." || name == "..") {
     Fail(failure, ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  if (created != nullptr) *created = made;
-  return std::make_unique<Win32WriteHandle>(handle);
-}
-
-bool Win32FileSystem::Erase(const std::string& path, const FileIdentity& identity,
-                            FileFailure* failure) {
-  InterruptPoint();
   std::wstring wide = WideFromText(path);
-  bool replaced = false;
-  // The name opened as it is, and erased through that handle only when it
-  // is the file meant.
-  DWORD error = WithRetries([&]() -> DWORD {
-    HANDLE handle = CreateFileW(wide.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
-    DWORD result = 0;
-    if (IdentityOf(handle) == identity)
-      result = EraseByHandle(handle);
-    else
-      replaced = true;
-    CloseHandle(handle);
-    return result;
-  });
-  if (error != 0) return Fail(failure, ErrorOr(error));
-  if (replaced) return Fail(failure, kFileReplacedError);
-  return true;
+  // What is there already: a device or a pipe is written directly, a file
+  // or a reparse point replaced, a directory refused.
+  HANDLE there = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (there != INVALID_HANDLE_VALUE) {
+    DWORD type = GetFileType(there);
+    DWORD attributes = Attributes(there);
+    CloseHandle(there);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+      HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareWithWriter, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle)) {
+        Fail(failure, LastError());
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        return nullptr;
+      }
+      return std::make_unique<Win32DirectOutput>(handle, path);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      Fail(failure, ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    Fail(failure, LastError());
+    return nullptr;
+  }
+  // Held without sharing its deletion: no one renames or replaces it until
+  // the new file is in place.
+  HANDLE directory = CreateFileW(WideFromText(dir.empty() ? "." : dir).c_str(),
+                                 FILE_TRAVERSE | FILE_ADD_FILE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) {
+    Fail(failure, LastError());
+    return nullptr;
+  }
+  // Made and named for removal before an interrupt can end the run.
+  HoldInterrupts();
+  DWORD error = ERROR_FILE_EXISTS;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string temporary;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS;
+       ++attempt) {
+    temporary = prefix + RandomSuffix() + ".new";
+    file = OpenInDirectory(directory, WideFromText(temporary), GENERIC_WRITE | DELETE, FILE_CREATE,
+                           0, &error);
+  }
+  std::optional<FileIdentity> identity;
+  HANDLE writer = INVALID_HANDLE_VALUE;
+  if (file != INVALID_HANDLE_VALUE) {
+    identity = IdentityOf(file);
+    if (!identity || !DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &writer, 0,
+                                      FALSE, DUPLICATE_SAME_ACCESS)) {
+      error = identity ? GetLastError() : ERROR_GEN_FAILURE;
+      EraseByHandle(file);
+      CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    CloseHandle(directory);
+    ReleaseInterrupts();
+    Fail(failure, ErrorOr(error));
+    return nullptr;
+  }
+  std::string temporary_path = JoinPath(style, dir, temporary);
+  ::RemoveOnInterrupt(temporary_path, identity->device, identity->inode);
+  auto output = std::make_unique<Win32ReplacingOutput>(directory, WideFromText(name),
+                                                       WideFromText(temporary), temporary_path,
+                                                       file, writer, *identity);
+  ReleaseInterrupts();
+  return output;
 }
 
 std::unique_ptr<WorkDirectory> Win32FileSystem::MakeWorkDirectory(const std::string& parent,

@@ -5,7 +5,10 @@
 // so that it can be erased while open, as an interrupt needs. A work
 // directory is made with access for its owner only and held open, so that
 // no one can rename or replace it; its files are opened by name through
-// that handle, and no reparse point among them is followed.
+// that handle, and no reparse point among them is followed. An output's
+// directory is held the same way until its new file is in place; who made
+// a reparse point under an output's name is not asked (making one takes a
+// privilege here), it is replaced.
 #pragma once
 
 #include "platform/win32_windows.h"
@@ -18,12 +21,10 @@ class Win32FileSystem : public FileSystem {
                                              FileFailure* failure) override;
   std::unique_ptr<ReadHandle> OpenRegularFileForReading(const std::string& path,
                                                         FileFailure* failure) override;
-  // kOnlyToADevice refuses any reparse point as the name's last part.
-  std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                              bool* created, FileFailure* failure) override;
-  // A name that names another file now fails with ERROR_FILE_INVALID.
-  bool Erase(const std::string& path, const FileIdentity& identity,
-             FileFailure* failure) override;
+  // The new file is put in place by its own handle, so that whatever is
+  // renamed meanwhile, the file put in place is the one written.
+  std::unique_ptr<NewOutput> CreateOutput(const std::string& path, const std::string& prefix,
+                                          FileFailure* failure) override;
   std::unique_ptr<WorkDirectory> MakeWorkDirectory(const std::string& parent,
                                                    const std::string& prefix,
                                                    FileFailure* failure) override;
@@ -31,5 +32,6 @@ class Win32FileSystem : public FileSystem {
   std::optional<FileIdentity> Identify(const std::string& path) override;
 };
 
-// The number Erase fails with, and the platform gives for a file replaced.
+// The number a new output fails with when another file has its name.
 inline constexpr int kFileReplacedError = ERROR_FILE_INVALID;
+

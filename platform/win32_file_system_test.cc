@@ -27,7 +27,7 @@ TEST(Win32FileSystemTest, FailedOpensGiveTheSystemsOwnCodes) {
   EXPECT_EQ(CodeOfOpen(files, dir / "sub"), 5) << "a directory is refused at open";
   EXPECT_EQ(CodeOfOpen(files, "relative-missing-file"), 2);
   FileFailure failure;
-  EXPECT_EQ(files.OpenForWriting(dir / "nodir\\new", LinkRule::kFollow, nullptr, &failure), nullptr);
+  EXPECT_EQ(files.CreateOutput(dir / "nodir\\new", "t.", &failure), nullptr);
   EXPECT_EQ(failure.dos_code, 3);
   std::unique_ptr<WorkDirectory> work = files.MakeWorkDirectory(dir.path() + "\\", "t.", &failure);
   ASSERT_TRUE(work);
@@ -47,74 +47,89 @@ TEST(Win32FileSystemTest, IdentityIsTheVolumeAndTheFileIndexWhateverTheLetters) 
   Win32FileSystem files;
   std::optional<FileIdentity> control = files.Identify(dir / "MSGAREA.CTL");
   ASSERT_TRUE(control);
-  EXPECT_TRUE(control->regular);
   EXPECT_EQ(files.Identify(dir / "msgarea.ctl"), control);
   EXPECT_EQ(files.Identify(dir.path() + "/./MsgArea.Ctl"), control);
   EXPECT_NE(files.Identify(dir / "SQUISH.CFG"), control);
   EXPECT_FALSE(files.Identify(dir / "missing"));
   std::optional<FileIdentity> directory = files.Identify(dir.path());
   ASSERT_TRUE(directory);
-  EXPECT_FALSE(directory->regular);
+  EXPECT_NE(directory, control);
   std::optional<FileIdentity> device = files.Identify("NUL");
   ASSERT_TRUE(device);
-  EXPECT_FALSE(device->regular) << "a device is never erased";
+  EXPECT_EQ(device->device, 0u) << "a device is on no volume";
 }
 
-TEST(Win32FileSystemTest, AnOutputIsOpenedAsItIsAndEmptiedOnlyWhenAsked) {
+bool WriteAndClose(NewOutput& output, const std::string& bytes) {
+  std::unique_ptr<WriteHandle> writer = output.TakeWriter();
+  return writer->Write(bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
+         writer->Close() == 0;
+}
+
+TEST(Win32FileSystemTest, ANewOutputTakesTheNameOnlyWhenPutInPlace) {
   ScratchDir dir;
   dir.Write("out", "old contents");
-  std::wstring wide = WideFromText(dir / "out");
-  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
   Win32FileSystem files;
   FileFailure failure;
-  bool created = true;
-  auto handle = files.OpenForWriting(dir / "out", LinkRule::kOnlyToADevice, &created, &failure);
-  ASSERT_TRUE(handle) << failure.error;
-  EXPECT_FALSE(created);
-  EXPECT_EQ(handle->Identity(), files.Identify(dir / "OUT"));
-  EXPECT_EQ(dir.Read("out"), "old contents") << "nothing emptied before Truncate";
-  EXPECT_TRUE(handle->Truncate(&failure));
-  EXPECT_EQ(handle->Write("new", 3), 3);
-  EXPECT_EQ(handle->Close(), 0);
+  auto output = files.CreateOutput(dir / "OUT", "test.", &failure);
+  ASSERT_TRUE(output) << failure.error;
+  EXPECT_FALSE(output->Direct());
+  ASSERT_EQ(dir.List().size(), 2u);
+  EXPECT_EQ(output->TemporaryPath().rfind(dir / "test.", 0), 0u) << output->TemporaryPath();
+  ASSERT_TRUE(WriteAndClose(*output, "new"));
+  EXPECT_EQ(dir.Read("out"), "old contents") << "nothing under the name before";
+  EXPECT_TRUE(output->Commit(std::nullopt, &failure)) << failure.error;
   EXPECT_EQ(dir.Read("out"), "new");
-  EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "its attributes kept";
+  EXPECT_EQ(dir.List().size(), 1u);
 
-  auto fresh = files.OpenForWriting(dir / "fresh", LinkRule::kFollow, &created, &failure);
-  ASSERT_TRUE(fresh);
-  EXPECT_TRUE(created);
-  auto device = files.OpenForWriting("NUL", LinkRule::kOnlyToADevice, &created, &failure);
-  ASSERT_TRUE(device) << "a device as the output";
-  ASSERT_TRUE(device->Identity());
-  EXPECT_FALSE(device->Identity()->regular);
-  EXPECT_TRUE(device->Truncate(&failure)) << "nothing to empty";
+  // Discarded, or dropped, it leaves the name as it was.
+  output = files.CreateOutput(dir / "out", "test.", &failure);
+  ASSERT_TRUE(output && WriteAndClose(*output, "newer"));
+  EXPECT_TRUE(output->Discard(&failure));
+  output = files.CreateOutput(dir / "out", "test.", &failure);
+  ASSERT_TRUE(output);
+  output.reset();
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
+  EXPECT_EQ(dir.Read("out"), "new");
+  // An old one of the running user's goes when asked.
+  output = files.CreateOutput(dir / "out", "test.", &failure);
+  ASSERT_TRUE(output && output->Discard(&failure));
+  EXPECT_TRUE(output->RemoveOld(&failure)) << failure.error;
+  EXPECT_TRUE(dir.List().empty()) << testing::PrintToString(dir.List());
 }
 
-TEST(Win32FileSystemTest, ANameIsErasedOnlyWhileItNamesTheFileMeant) {
+TEST(Win32FileSystemTest, ANewOutputMovedAndReplacedNeverPutsAnotherFileInPlace) {
+  // Someone renames the new file away and puts one of theirs under its
+  // name: nothing is put in place, and theirs is left alone.
   ScratchDir dir;
-  dir.Write("out", "mine");
-  dir.Write("other", "someone else's");
   Win32FileSystem files;
   FileFailure failure;
-  std::optional<FileIdentity> mine = files.Identify(dir / "out");
-  ASSERT_TRUE(mine);
-  EXPECT_FALSE(files.Erase(dir / "other", *mine, &failure));
+  auto output = files.CreateOutput(dir / "out", "test.", &failure);
+  ASSERT_TRUE(output && WriteAndClose(*output, "mine"));
+  ASSERT_TRUE(MoveFileW(WideFromText(output->TemporaryPath()).c_str(),
+                        WideFromText(dir / "moved").c_str()));
+  std::string temporary = output->TemporaryPath();
+  dir.Write(temporary.substr(dir.path().size() + 1), "theirs");
+  EXPECT_FALSE(output->Commit(std::nullopt, &failure));
   EXPECT_EQ(failure.error, kFileReplacedError);
-  EXPECT_EQ(dir.Read("other"), "someone else's");
-  EXPECT_TRUE(files.Erase(dir / "OUT", *mine, &failure)) << failure.error;
+  output.reset();
   EXPECT_FALSE(dir.Exists("out"));
+  EXPECT_EQ(ReadFileBytes(temporary), "theirs");
+  EXPECT_EQ(dir.Read("moved"), "mine") << "moved away, it is no longer the run's to remove";
 }
 
-TEST(Win32FileSystemTest, AFileOpenForReadingCanStillBeErased) {
-  // An interrupt erases the output while the run holds it.
+TEST(Win32FileSystemTest, ADeviceIsWrittenDirectlyAndADirectoryRefused) {
   ScratchDir dir;
-  dir.Write("out", "line\r\n");
+  dir.MakeDirectory("sub");
   Win32FileSystem files;
   FileFailure failure;
-  auto reader = files.OpenForReading(dir / "out", &failure);
-  ASSERT_TRUE(reader);
-  EXPECT_TRUE(files.Erase(dir / "out", *files.Identify(dir / "out"), &failure)) << failure.error;
-  EXPECT_EQ(reader->Close(), 0);
-  EXPECT_FALSE(dir.Exists("out"));
+  auto device = files.CreateOutput("NUL", "test.", &failure);
+  ASSERT_TRUE(device) << failure.error;
+  EXPECT_TRUE(device->Direct());
+  EXPECT_TRUE(WriteAndClose(*device, "gone"));
+  EXPECT_TRUE(device->Commit(std::nullopt, &failure));
+  EXPECT_FALSE(files.CreateOutput(dir / "sub", "test.", &failure));
+  EXPECT_EQ(failure.dos_code, 5);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"sub"});
 }
 
 // The one access-control entry of a directory's list, if it has just one.
@@ -238,12 +253,16 @@ TEST(Win32FileSystemTest, NoLinkIsFollowedInTheWorkDirectoryNorAsAnOutput) {
   EXPECT_TRUE(work->EraseFile("work", &failure)) << "the link itself goes";
   EXPECT_EQ(parent.Read("victim"), "a sysop's file");
   EXPECT_TRUE(work->Remove(&failure));
-  // An output that is a link is refused; an input that is one is followed.
+  // An output that is a link replaces it; an input that is one is followed.
   ASSERT_TRUE(PlantLink(parent / "alias", parent / "victim"));
-  EXPECT_EQ(files.OpenForWriting(parent / "alias", LinkRule::kOnlyToADevice, nullptr, &failure),
-            nullptr);
-  EXPECT_EQ(failure.dos_code, 5);
   EXPECT_NE(files.OpenForReading(parent / "alias", &failure), nullptr);
+  auto output = files.CreateOutput(parent / "alias", "test.", &failure);
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(WriteAndClose(*output, "new"));
+  EXPECT_TRUE(output->Commit(std::nullopt, &failure)) << failure.error;
+  EXPECT_EQ((GetFileAttributesW(WideFromText(parent / "alias").c_str()) &
+             FILE_ATTRIBUTE_REPARSE_POINT), 0u);
+  EXPECT_EQ(parent.Read("alias"), "new");
   EXPECT_EQ(parent.Read("victim"), "a sysop's file");
 }
 

@@ -3,6 +3,9 @@
 
 #include <winternl.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // The name as it is, a reparse point included, never followed.
@@ -76,5 +79,20 @@ DWORD EraseByHandle(HANDLE handle) {
   if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
     return 0;
   DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+DWORD RenameIntoDirectory(HANDLE file, HANDLE directory, const std::wstring& name) {
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) + name.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = directory;
+  rename->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, name.data(), name.size() * sizeof(wchar_t));
+  IO_STATUS_BLOCK status_block{};
+  NTSTATUS status = NtSetInformationFile(file, &status_block, rename,
+                                         static_cast<ULONG>(buffer.size()), FileRenameInformation);
+  if (status >= 0) return 0;
+  DWORD error = RtlNtStatusToDosError(status);
   return error != 0 ? error : ERROR_GEN_FAILURE;
 }

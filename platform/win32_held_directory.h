@@ -24,6 +24,11 @@ DWORD EraseInDirectory(HANDLE directory, const std::wstring& name);
 // now; the handle needs DELETE access. 0 or the error.
 DWORD EraseByHandle(HANDLE handle);
 
+// Gives the file a handle has open (with DELETE access) the name `name` in
+// `directory`, in the place of whatever has that name, a reparse point
+// included, which is replaced and not followed. 0 or the error.
+DWORD RenameIntoDirectory(HANDLE file, HANDLE directory, const std::wstring& name);
+
 // Whether a directory, held with FILE_LIST_DIRECTORY, has no entries.
 // Windows refuses to erase one that has; not every system that runs its
 // programs does (Wine), so it is asked first.

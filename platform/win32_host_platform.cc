@@ -51,16 +51,6 @@ class Win32Tone : public Speaker, public Clock {
   int hertz_ = 0;
 };
 
-class Win32Cleanup : public InterruptCleanup {
- public:
-  void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) override {
-    ::RemoveOnInterrupt(path, identity.device, identity.inode);
-  }
-  void Forget(const std::string& path) override { ForgetOnInterrupt(path); }
-  void HoldInterrupts() override { ::HoldInterrupts(); }
-  void ReleaseInterrupts() override { ::ReleaseInterrupts(); }
-};
-
 // A console display that stops at an interrupt like every other part.
 class Win32ConsoleDisplay : public ConsoleDisplay {
  public:
@@ -128,7 +118,6 @@ struct HostPlatform::Parts {
   std::unique_ptr<Keyboard> keyboard;
   Win32Tone tone{console_output};
   Win32FileSystem files;
-  Win32Cleanup cleanup;
   std::unique_ptr<Platform> platform;
   bool finished = false;
 };
@@ -150,10 +139,9 @@ HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {
     parts.keyboard = std::make_unique<StreamKeyboard>(parts.input);
 
   parts.platform.reset(new Platform{*parts.screen, *parts.keyboard, parts.tone, parts.tone,
-                                    parts.files, parts.cleanup, Environment, LargestBlockByTrying,
+                                    parts.files, Environment, LargestBlockByTrying,
                                     WindowsPathStyle(SystemTempDirectory()), SystemErrorText,
-                                    ERROR_NOT_ENOUGH_MEMORY, ERROR_FILE_NOT_FOUND,
-                                    kFileReplacedError});
+                                    ERROR_NOT_ENOUGH_MEMORY});
 }
 
 HostPlatform::~HostPlatform() {

@@ -36,7 +36,8 @@ void RestoreForTest() {
 }
 
 // What a run holds when the interrupt comes: its work directory with a
-// work file being written and another being read, and its output.
+// work file being written and another being read, and its new output
+// beside the old one.
 [[noreturn]] void PlayCase(const std::string& which) {
   g_program_thread = GetCurrentThreadId();
   InstallInterruptHandler(RestoreForTest);
@@ -44,16 +45,15 @@ void RestoreForTest() {
   FileFailure failure;
   std::unique_ptr<WorkDirectory> dir = files.MakeWorkDirectory(g_directory + "\\", "tarnvel.", &failure);
   if (!dir) std::exit(101);
-  auto output = files.OpenForWriting(g_directory + "\\OUT", LinkRule::kOnlyToADevice, nullptr, &failure);
+  auto output = files.CreateOutput(g_directory + "\\OUT", "tarnvel.", &failure);
   if (!output) std::exit(102);
-  std::optional<FileIdentity> identity = output->Identity();
-  RemoveOnInterrupt(g_directory + "\\OUT", identity->device, identity->inode);
+  auto writer = output->TakeWriter();
   auto work = dir->CreateFile("work", &failure);
   auto made = dir->CreateFile("read", &failure);
   if (!work || !made || made->Close() != 0) std::exit(103);
   auto read = dir->OpenFile("read", &failure);
   if (!read) std::exit(104);
-  output->Write("part", 4);
+  writer->Write("part", 4);
 
   DWORD event = which == "close" ? CTRL_CLOSE_EVENT : which == "break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
   if (which == "held") HoldInterrupts();
@@ -120,9 +120,10 @@ bool PlayingACase() {
 void ExpectOnlyTheUnregisteredLeft(const ScratchDir& dir, std::vector<std::string> also = {}) {
   std::vector<std::string> left = dir.List();
   std::sort(left.begin(), left.end());
-  also.insert(also.end(), {"kept", "restored"});
+  also.insert(also.end(), {"OUT", "kept", "restored"});
   std::sort(also.begin(), also.end());
   EXPECT_EQ(left, also);
+  EXPECT_EQ(dir.Read("OUT"), "the old output");
 }
 
 TEST(Win32InterruptTest, TheProgramThreadEndsTheRunAtItsNextCall) {
@@ -131,6 +132,7 @@ TEST(Win32InterruptTest, TheProgramThreadEndsTheRunAtItsNextCall) {
     SCOPED_TRACE(which);
     ScratchDir dir;
     dir.Write("kept", "not this run's");
+    dir.Write("OUT", "the old output");
     Ended ended = RunCase(which, dir);
     EXPECT_EQ(ended.code, kInterruptedStatus);
     EXPECT_EQ(ended.restored_on, "program thread");
@@ -142,6 +144,7 @@ TEST(Win32InterruptTest, AHeldInterruptWaitsForItsRelease) {
   if (PlayingACase()) return;
   ScratchDir dir;
   dir.Write("kept", "not this run's");
+  dir.Write("OUT", "the old output");
   Ended ended = RunCase("held", dir);
   EXPECT_EQ(ended.code, kInterruptedStatus);
   EXPECT_EQ(ended.restored_on, "program thread");
@@ -152,6 +155,7 @@ TEST(Win32InterruptTest, AProgramThreadThatDoesNotComeIsNotWaitedFor) {
   if (PlayingACase()) return;
   ScratchDir dir;
   dir.Write("kept", "not this run's");
+  dir.Write("OUT", "the old output");
   Ended ended = RunCase("stuck", dir);
   EXPECT_EQ(ended.code, kInterruptedStatus);
   EXPECT_EQ(ended.restored_on, "handler");

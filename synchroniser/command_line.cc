@@ -57,7 +57,7 @@ void AskToGoOnWithoutControlFile(Platform& platform, const ModeList& modes) {
   screen.WriteLine("Tarnvel can continue without one if you wish to do so.");
   screen.WriteLine("Continue anyway? (y/n)");
   int key = WaitForKey(platform);
-  if (key != 'Y' && key != 'y') ShowUsageAndStop(screen, modes);
+  if (key != 'Y' && key != 'y') ShowUsageAndStop(screen, modes, UsageReason::kRefused);
   screen.WriteLine("Attempting to create MSGAREA.TRV in current directory.");
   SoundTone(platform, 777, 777);
   platform.clock.Sleep(1000);
@@ -70,6 +70,7 @@ void OpenControlFile(Platform& platform, const RunState& state, RunFiles& files)
   if (!state.NoControlFile) {
     auto handle = OpenForReadingOrStop(platform.files, platform.screen, state.ControlFilePath,
                                        UnknownCodeLine::kShow);
+    files.ControlFilePermissions = handle->Permissions();
     files.ControlFile = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
   }
   platform.screen.NewLine();
@@ -84,7 +85,7 @@ void ReadTosserConfig(Platform& platform, const RunState& state, RunFiles& files
 }
 
 // The output may be none of the inputs: not by its text, and not by the
-// file it names (emptying it would destroy that input).
+// file it names (put in place, it would take that input's name).
 bool IsAnInput(FileSystem& file_system, const RunState& state, const RunFiles& files,
                const std::optional<FileIdentity>& output) {
   for (const std::string& input : files.Inputs) {
@@ -101,31 +102,19 @@ bool IsAnInput(FileSystem& file_system, const RunState& state, const RunFiles& f
   ReleaseAndStop();
 }
 
-// The name is checked, and then the file actually opened, before anything
-// is emptied: a name flipped to an input in between empties nothing. A
-// symbolic link to a file is refused, since a run that ends without areas
-// would erase the link and leave its output behind it. Interrupts wait
-// until the output is named for removal.
+// The output is begun as a new file beside its name, and nothing under the
+// name is opened: the name is checked against the inputs once, before. A
+// device or a FIFO written directly is checked again once it is open.
 void OpenOutput(Platform& platform, const RunState& state, RunFiles& files) {
   FileSystem& file_system = platform.files;
   const std::string& path = state.OutputPath;
   if (IsAnInput(file_system, state, files, file_system.Identify(path)))
     RefuseOutputThatIsAnInput(platform.screen);
-  InterruptsHeld held(platform.cleanup);
-  bool created = false;
-  auto handle = OpenForWritingOrStop(file_system, platform.screen, path, LinkRule::kOnlyToADevice,
-                                     &created, UnknownCodeLine::kShow);
-  files.OutputIdentity = handle->Identity();
-  // A file this open made is nobody's input.
-  if (!created && IsAnInput(file_system, state, files, files.OutputIdentity)) {
-    files.OutputIdentity.reset();
+  files.Output =
+      CreateOutputOrStop(file_system, platform.screen, path, kNewOutputPrefix, UnknownCodeLine::kShow);
+  if (files.Output->Direct() && IsAnInput(file_system, state, files, files.Output->Identity()))
     RefuseOutputThatIsAnInput(platform.screen);
-  }
-  FileFailure failure;
-  if (!handle->Truncate(&failure)) ReportFileErrorAndStop(platform.screen, failure.dos_code, path);
-  if (files.OutputIdentity && files.OutputIdentity->regular)
-    platform.cleanup.RemoveOnInterrupt(path, *files.OutputIdentity);
-  files.OutputFile = TextWriter(std::move(handle), path, kTextBuffer);
+  files.OutputFile = TextWriter(files.Output->TakeWriter(), path, kTextBuffer);
 }
 
 // Everything after the arguments are known to make a run, in this order:
@@ -190,9 +179,9 @@ void ProcessCommandLine(Platform& platform, const std::vector<std::string>& argu
   CommandLine line = ParseCommandLine(arguments, modes);
   // A bad echo list stops the run before the arguments after it count.
   for (const std::string& path : line.EchoListPaths) ProveReadable(platform, path);
-  if (line.Unrecognised) ShowUsageAndStop(platform.screen, modes);
+  if (line.Unrecognised) ShowUsageAndStop(platform.screen, modes, UsageReason::kRefused);
   if (std::string_view missing = MissingOption(line); !missing.empty())
-    ShowUsageAndStop(platform.screen, modes, missing);
+    ShowUsageAndStop(platform.screen, modes, UsageReason::kRefused, missing);
   state.Mode = line.Mode;
   state.IgnorePassThrough = line.IgnorePassThrough;
   state.EchoListPaths = line.EchoListPaths;

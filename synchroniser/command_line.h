@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The synchroniser's command line: read into a record of what it asks for,
 // checked for a complete run, and then the files set up: the inputs proven
-// readable, SQUISH.CFG read, the output opened and emptied.
+// readable, SQUISH.CFG read, the output begun.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,8 @@ struct RunFiles;
 struct RunState;
 
 inline constexpr const char* kDefaultOutputName = "MSGAREA.TRV";
+// How the new file of an output begins its name until it takes the output's.
+inline constexpr const char* kNewOutputPrefix = "tarnvel.";
 
 // A file option as given: the whole argument, its two prefix characters
 // included (the first is not looked at, so "/M" is "-M").

@@ -103,6 +103,16 @@ class CommandLineTest : public testing::Test {
     return state;
   }
 
+  // The output of the last command line is begun for `path`: its new file
+  // lies beside the name, and nothing is under the name yet.
+  void ExpectOutputBegunFor(const MemoryFileSystem& on, const std::string& path) {
+    ASSERT_TRUE(files.Output);
+    const std::string& temporary = files.Output->TemporaryPath();
+    EXPECT_EQ(DirectoryPart(PosixPathStyle(), temporary), DirectoryPart(PosixPathStyle(), path));
+    EXPECT_TRUE(on.Exists(temporary)) << temporary;
+    EXPECT_FALSE(on.Exists(path));
+  }
+
   std::string ScreenFromRow(int row) {
     std::string text;
     for (int r = row; r <= 25; ++r) text += board.screen.RowText(r) + "\n";
@@ -131,7 +141,7 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheUsageScreen) {
     fresh.files.AddDirectory("/max");
     fresh.files.AddFile("/max/MSGAREA.CTL", "");
     fresh.files.AddFile("SQUISH.CFG", "");
-    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Run(arguments), 1);
     EXPECT_EQ(fresh.Snapshot(), UsageText()) << testing::PrintToString(arguments);
     EXPECT_FALSE(fresh.files.Exists("/max/MSGAREA.TRV"));
   }
@@ -160,7 +170,7 @@ TEST_F(CommandLineTest, AMissingOptionIsNamedAboveTheUsageText) {
     fresh.files.AddDirectory("/max");
     fresh.files.AddFile("/max/MSGAREA.CTL", "");
     fresh.files.AddFile("SQUISH.CFG", "");
-    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.Run(arguments), 1);
     EXPECT_EQ(fresh.Snapshot(), UsageText(missing)) << testing::PrintToString(arguments);
     EXPECT_FALSE(fresh.files.Exists("/max/MSGAREA.TRV"));
     EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
@@ -195,7 +205,7 @@ TEST_F(CommandLineTest, PathsKeepTheirCaseAndTheFirstCharacterIsNotExamined) {
   EXPECT_EQ(state->SqaFixCfgPath, "sqafix.cfg");
   EXPECT_TRUE(state->HaveSqaFix());
   EXPECT_EQ(state->OutputPath, "lower.out");
-  EXPECT_TRUE(board.files.Exists("lower.out"));
+  ExpectOutputBegunFor(board.files, "lower.out");
 }
 
 TEST_F(CommandLineTest, TheDefaultOutputGoesBesideTheControlFile) {
@@ -223,17 +233,19 @@ TEST_F(CommandLineTest, TheDefaultOutputGoesBesideTheControlFile) {
   std::optional<RunState> state = Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"});
   ASSERT_TRUE(state);
   EXPECT_EQ(state->OutputPath, "/max/MSGAREA.TRV");
-  EXPECT_TRUE(board.files.Exists("/max/MSGAREA.TRV"));
+  ExpectOutputBegunFor(board.files, "/max/MSGAREA.TRV");
 }
 
 TEST_F(CommandLineTest, LastFileOptionWins) {
   board.files.AddFile("other.ctl", "");
+  size_t files_before = board.files.Files().size();
   std::optional<RunState> state =
       Process({"-Mnone.ctl", "-Mother.ctl", "-TSQUISH.CFG", "-Oa", "-Ob"});
   ASSERT_TRUE(state);
   EXPECT_EQ(state->ControlFilePath, "other.ctl");
   EXPECT_EQ(state->OutputPath, "b");
-  EXPECT_FALSE(board.files.Exists("a"));
+  ExpectOutputBegunFor(board.files, "b");
+  EXPECT_EQ(board.files.Files().size(), files_before + 1) << "nothing made for a";
 }
 
 TEST_F(CommandLineTest, FourEchoListsAreKeptAndAFifthIsNotLookedAt) {
@@ -259,33 +271,35 @@ TEST_F(CommandLineTest, AnEchoListThatCannotBeOpenedStopsBeforeLaterArguments) {
   EXPECT_EQ(ScreenFromRow(1), "\nError accessing : missing.na\n\nReason : File not found\n");
 }
 
-TEST_F(CommandLineTest, FileErrorsNameThePathAndLeaveTheOutputWhereCreated) {
+TEST_F(CommandLineTest, FileErrorsNameThePathAndCostNoFile) {
   struct Case {
     std::vector<std::string> arguments;
     std::string path;
     std::string reason;
-    bool output_left;
   };
   const Case cases[] = {
-      {{"-Mnone/MSGAREA.CTL", "-TSQUISH.CFG"}, "none/MSGAREA.CTL", "Path not found", false},
-      {{"-M/max/MSGAREA.CTL", "-Tnone.cfg"}, "none.cfg", "File not found", false},
-      {{"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Ono/such/out"}, "no/such/out", "Path not found",
-       false},
-      {{"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Rnone.cfg"}, "none.cfg", "File not found", true},
-      {{"-M/max", "-TSQUISH.CFG"}, "/max", "Access denied", false},
+      {{"-Mnone/MSGAREA.CTL", "-TSQUISH.CFG"}, "none/MSGAREA.CTL", "Path not found"},
+      {{"-M/max/MSGAREA.CTL", "-Tnone.cfg"}, "none.cfg", "File not found"},
+      {{"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Ono/such/out"}, "no/such/out", "Path not found"},
+      // After the output is begun.
+      {{"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Rnone.cfg"}, "none.cfg", "File not found"},
+      {{"-M/max", "-TSQUISH.CFG"}, "/max", "Access denied"},
   };
   for (const Case& c : cases) {
     FakeBoard fresh;
     fresh.files.AddDirectory("/max");
     fresh.files.AddFile("/max/MSGAREA.CTL", "");
+    fresh.files.AddFile("/max/MSGAREA.TRV", "corrected by hand\r\n");
     fresh.files.AddFile("SQUISH.CFG", "");
-    EXPECT_EQ(fresh.Run(c.arguments), 0);
+    std::vector<std::string> before = fresh.files.Files();
+    EXPECT_EQ(fresh.Run(c.arguments), 1);
     std::string expected = BannerText() + "Processing command line\n";
     if (c.path != "/max/MSGAREA.CTL" && c.path != "none/MSGAREA.CTL" && c.path != "/max")
       expected += "\n";  // the line end after the control file opened
     expected += "\nError accessing : " + c.path + "\n\nReason : " + c.reason + "\n";
     EXPECT_EQ(fresh.Snapshot(), expected) << c.path;
-    EXPECT_EQ(fresh.files.Exists("/max/MSGAREA.TRV"), c.output_left) << c.path;
+    EXPECT_EQ(fresh.files.Files(), before) << c.path;
+    EXPECT_EQ(fresh.files.Contents("/max/MSGAREA.TRV"), "corrected by hand\r\n") << c.path;
   }
 }
 
@@ -317,15 +331,16 @@ TEST_F(CommandLineTest, TheOutputMayBeNoneOfTheInputs) {
   EXPECT_TRUE(Process({"-Desc", "-M/max/MSGAREA.CTL", "-Blist1", "-TSQUISH.CFG", "-Oelse"}));
 }
 
-TEST_F(CommandLineTest, AnOutputNameFlippedToAnInputOnceCheckedEmptiesNothing) {
+TEST_F(CommandLineTest, AnOutputNameFlippedToAnInputOnceCheckedTouchesNoInput) {
   // Someone puts a link to SQUISH.CFG under the output's name after the
-  // name was checked, just before the output is opened.
+  // name was checked, just before the output is begun: the name is not
+  // opened, and the link is what the output replaces in the end.
   class Flipping : public MemoryFileSystem {
    public:
-    std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                                bool* created, FileFailure* failure) override {
+    std::unique_ptr<NewOutput> CreateOutput(const std::string& path, const std::string& prefix,
+                                            FileFailure* failure) override {
       if (path == "out") Link("SQUISH.CFG", "out");
-      return MemoryFileSystem::OpenForWriting(path, links, created, failure);
+      return MemoryFileSystem::CreateOutput(path, prefix, failure);
     }
   };
   Flipping files;
@@ -333,11 +348,11 @@ TEST_F(CommandLineTest, AnOutputNameFlippedToAnInputOnceCheckedEmptiesNothing) {
   files.AddFile("/max/MSGAREA.CTL", "");
   files.AddFile("SQUISH.CFG", "EchoArea FOO /msg/foo\r\n");
   Platform platform = board.WithFiles(files);
-  EXPECT_FALSE(Process(platform, {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oout"}));
-  EXPECT_EQ(board.Snapshot(), "\nCannot have the same input and output file!!!\n");
+  EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-TSQUISH.CFG", "-Oout"}), 0);
+  EXPECT_NE(board.Snapshot().find("Tarnvel added 1 area to out"), std::string::npos)
+      << board.Snapshot();
   EXPECT_EQ(files.Contents("SQUISH.CFG"), "EchoArea FOO /msg/foo\r\n");
-  EXPECT_TRUE(board.cleanup.registered.empty()) << "an input is never named for removal";
-  EXPECT_EQ(board.cleanup.held, 0);
+  EXPECT_EQ(files.Contents("out").rfind("MsgArea FOO", 0), 0u);
 }
 
 TEST_F(CommandLineTest, IncludedAndAreasBbsFilesAreInputsToo) {
@@ -361,7 +376,7 @@ TEST_F(CommandLineTest, AnIncludeThatFailsStopsTheRunBeforeTheOutputIsMade) {
   for (const char* config : {"Include SQUISH.CFG\r\n", "Include MISSING.CFG\r\n",
                              "AreasBBS MISSING.BBS\r\n"}) {
     board.files.AddFile("SQUISH.CFG", config);
-    EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"}), 0) << config;
+    EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"}), 1) << config;
     EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "kept") << config;
     EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
   }
@@ -389,13 +404,14 @@ TEST_F(CommandLineTest, WithoutAControlFileAddModeAsksAndGoesOnWithY) {
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->NoControlFile);
     EXPECT_EQ(state->OutputPath, "MSGAREA.TRV");
-    EXPECT_TRUE(fresh.files.Exists("MSGAREA.TRV"));
+    ExpectOutputBegunFor(fresh.files, "MSGAREA.TRV");
     EXPECT_FALSE(fresh.files.Exists("tmp.txt")) << "no scratch file in the current directory";
     EXPECT_EQ(fresh.sound.events,
               (std::vector<std::string>{"tone 777", "sleep 777", "stop", "sleep 1000"}));
     // The log leaves out the empty row 8.
     EXPECT_EQ(fresh.Snapshot() + "\n", BannerText()) << "the dialogue is cleared away";
     EXPECT_TRUE(files.ControlFile.AtEnd());
+    files = RunFiles();  // its output is on this board's files
   }
 }
 
@@ -406,7 +422,7 @@ TEST_F(CommandLineTest, TheDialogueShowsItsQuestionBelowTheStatusLine) {
     for (int r = 9; r <= 14; ++r) seen += board.screen.RowText(r) + "\n";
   };
   board.keyboard.KeyForWait('n');
-  EXPECT_EQ(board.Run({"-TSQUISH.CFG"}), 0);
+  EXPECT_EQ(board.Run({"-TSQUISH.CFG"}), 1);
   EXPECT_EQ(seen,
             "Processing command line\n\nNo MSGAREA.CTL file specified!\n\n"
             "Tarnvel can continue without one if you wish to do so.\n"
@@ -419,7 +435,7 @@ TEST_F(CommandLineTest, AnyOtherAnswerOrTheEndOfInputRefuses) {
     FakeBoard fresh;
     fresh.files.AddFile("SQUISH.CFG", "");
     if (key != Keyboard::kNoMoreKeys) fresh.keyboard.KeyForWait(key);
-    EXPECT_EQ(fresh.Run({"-TSQUISH.CFG"}), 0);
+    EXPECT_EQ(fresh.Run({"-TSQUISH.CFG"}), 1);
     EXPECT_EQ(fresh.Snapshot(), UsageText()) << key;
     EXPECT_TRUE(fresh.sound.events.empty());
   }
@@ -431,7 +447,7 @@ TEST_F(CommandLineTest, OtherModesWithoutAControlFileGetNoDialogue) {
     fresh.files.AddFile("SQUISH.CFG", "");
     fresh.files.AddFile("list1", "");
     fresh.keyboard.KeyForWait('y');
-    EXPECT_EQ(fresh.Run({mode, "-TSQUISH.CFG", "-Blist1"}), 0);
+    EXPECT_EQ(fresh.Run({mode, "-TSQUISH.CFG", "-Blist1"}), 1);
     EXPECT_EQ(fresh.Snapshot(), UsageText("Missing option : -M<path/file> (MSGAREA.CTL)"))
         << mode;
   }

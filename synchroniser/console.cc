@@ -44,11 +44,8 @@ void ShowBanner(Screen& screen) {
   screen.NewLine();
 }
 
-namespace {
-
-// The title, the line that names what the command line lacks (if any) and
-// the usage text.
-void WriteUsageScreen(Screen& screen, const ModeList& modes, std::string_view missing) {
+void ShowUsageAndStop(Screen& screen, const ModeList& modes, UsageReason reason,
+                      std::string_view missing) {
   ShowBanner(screen);
   if (!missing.empty()) screen.WriteLine(missing);
   for (std::string_view line :
@@ -71,18 +68,7 @@ void WriteUsageScreen(Screen& screen, const ModeList& modes, std::string_view mi
   for (std::string_view line : options) screen.WriteLine(line);
   screen.NewLine();
   screen.WriteLine("See TARNVEL.DOC for more information.");
-}
-
-}  // namespace
-
-void ShowUsageAndStop(Screen& screen, const ModeList& modes, std::string_view missing) {
-  WriteUsageScreen(screen, modes, missing);
-  ReleaseAndStop();
-}
-
-void ShowUsageAskedForAndStop(Screen& screen, const ModeList& modes) {
-  WriteUsageScreen(screen, modes, {});
-  throw ProgramStop{0};  // asked for, and done: status 0 whatever a refusal's is
+  throw ProgramStop{ExitStatusOf(reason)};
 }
 
 void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path) {
@@ -90,6 +76,6 @@ void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path)
 }
 
 // The memory a run holds is released as the stop unwinds it.
-void ReleaseAndStop() { throw ProgramStop{0}; }
+void ReleaseAndStop() { throw ProgramStop{kExitRefused}; }
 
 }  // namespace tarnvel

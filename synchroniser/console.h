@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "common/stop.h"
 #include "synchroniser/run_mode.h"
 
 class Screen;
@@ -16,18 +17,14 @@ inline constexpr std::string_view kTarnvelVersion = "2.10";
 // cursor at column 1 of row 9.
 void ShowBanner(Screen& screen);
 
-// The ways a run stops on its own account, with exit status 0: the title
-// and the usage text; the report of a file that cannot be opened; and after
-// a message of the caller's.
+// The ways a run stops on its own account: the title and the usage text;
+// the report of a file that cannot be opened; and after a message of the
+// caller's. All but the usage asked for are refusals.
 //
-// The usage screen after a command line that makes no run; `missing`, when
-// not empty, is a line that names what it lacks, shown above the usage
-// text.
-[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes,
+// `missing`, when not empty, is a line that names what the command line
+// lacks, shown above the usage text.
+[[noreturn]] void ShowUsageAndStop(Screen& screen, const ModeList& modes, UsageReason reason,
                                    std::string_view missing = {});
-// The usage screen that was asked for (no argument, or a help switch): the
-// run did what it was asked.
-[[noreturn]] void ShowUsageAskedForAndStop(Screen& screen, const ModeList& modes);
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
 [[noreturn]] void ReleaseAndStop();
 

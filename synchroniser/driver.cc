@@ -146,9 +146,11 @@ void RemoveTemporaries(SyncRun& run) {
   RemoveWorkDir(run);
 }
 
-// After a fatal error: take away what is left of the temporary files, as
-// far as that still works, without reporting anything more.
+// After a stop or a fatal error: take away what is left of the temporary
+// files and of the output, as far as that still works, without reporting
+// anything more. What was under the output's name stays as it was.
 void RemoveTemporariesQuietly(SyncRun& run) {
+  run.Files.Output.reset();
   if (!run.WorkDir) return;
   run.Files.Tosser.reset();
   for (const std::string& name : {kSquishWorkName, kSqaFixWorkName})
@@ -157,30 +159,31 @@ void RemoveTemporariesQuietly(SyncRun& run) {
   run.WorkDir.reset();
 }
 
-// The output must still be where the run made it: one that is gone, or has
-// another file in its place, holds nothing the summary could claim.
-void CheckOutputInPlace(SyncRun& run) {
-  if (!run.Files.OutputIdentity) return;
-  const std::string& path = run.State.OutputPath;
-  std::optional<FileIdentity> now = run.Host.files.Identify(path);
-  if (now == run.Files.OutputIdentity) return;
-  ThrowFatalIoError(now ? run.Host.file_replaced_error : run.Host.file_gone_error, "closing",
-                    path);
-}
-
 void CloseFiles(SyncRun& run) {
   run.Files.OutputFile.Close();
-  CheckOutputInPlace(run);
   run.Files.ControlFile.Close();
 }
 
-// An output such as /dev/null has nothing to take back, and erasing its name
-// would destroy the device.
-void EraseOutput(SyncRun& run) {
-  const std::optional<FileIdentity>& identity = run.Files.OutputIdentity;
-  if (!identity || !identity->regular) return;
+// The output takes its name only here, after the run did its work: a
+// failed rename holds nothing the summary could claim.
+void PutOutputInPlace(SyncRun& run) {
   FileFailure failure;
-  if (!run.Host.files.Erase(run.State.OutputPath, *identity, &failure))
+  if (!run.Files.Output->Commit(run.Files.ControlFilePermissions, &failure))
+    ThrowFatalIoError(failure.error, "renaming", run.State.OutputPath);
+}
+
+void DiscardOutput(SyncRun& run) {
+  FileFailure failure;
+  if (!run.Files.Output->Discard(&failure))
+    ThrowFatalIoError(failure.error, "erasing", run.Files.Output->TemporaryPath());
+}
+
+// A run that changes nothing leaves no output under the output's name: an
+// older one goes too, if it is a file of the running user's own.
+void LeaveNoOutput(SyncRun& run) {
+  DiscardOutput(run);
+  FileFailure failure;
+  if (!run.Files.Output->RemoveOld(&failure))
     ThrowFatalIoError(failure.error, "erasing", run.State.OutputPath);
 }
 
@@ -188,9 +191,12 @@ void Report(SyncRun& run) {
   Screen& screen = run.Host.screen;
   bool aborted = run.Escape.Aborted();
   if (!aborted) {
-    // Erased before anything is shown, so that a failed erase ends the run
-    // with its report alone and no part of a summary.
-    if (run.Counters.AreasChanged == 0) EraseOutput(run);
+    // Before anything is shown, so that a failure ends the run with its
+    // report alone and no part of a summary.
+    if (run.Counters.AreasChanged == 0)
+      LeaveNoOutput(run);
+    else
+      PutOutputInPlace(run);
     WriteSummary(screen, run.State, run.Counters);
   }
   if (run.Counters.BadEchoListTags > 0) {
@@ -201,7 +207,7 @@ void Report(SyncRun& run) {
   if (aborted) {
     screen.WriteLine("Tarnvel was aborted by the user!");
     screen.NewLine();
-    EraseOutput(run);
+    DiscardOutput(run);
   }
 }
 
@@ -210,7 +216,7 @@ void RunSteps(SyncRun& run, const std::vector<std::string>& arguments) {
   Screen& screen = platform.screen;
   ShowBanner(screen);
   if (arguments.empty() || FindInfoSwitch(arguments) == InfoSwitch::kHelp)
-    ShowUsageAskedForAndStop(screen, run.Modes);
+    ShowUsageAndStop(screen, run.Modes, UsageReason::kAskedFor);
   ShowStatus(screen, "Processing command line");
   ProcessCommandLine(platform, arguments, run.Modes, run.State, run.Files);
   ShowStatus(screen, "Processing files, please wait. Press ESC to abort");
@@ -223,10 +229,6 @@ void RunSteps(SyncRun& run, const std::vector<std::string>& arguments) {
   CloseFiles(run);
   RemoveTemporaries(run);
   Report(run);
-  // Until here an interrupt takes the output away with the work files: a run
-  // stopped before its summary keeps nothing.
-  platform.cleanup.Forget(run.State.OutputPath);
-  ReleaseAndStop();
 }
 
 }  // namespace
@@ -240,7 +242,7 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
   size_t largest = platform.largest_block(kHeapBlocksSize);
   if (largest < kHeapBlocksSize) {
     RefuseForLackOfMemory(platform.screen, largest);
-    return 0;
+    return kExitRefused;
   }
   SyncRun run(platform, lookups);
   try {
@@ -259,7 +261,7 @@ int RunTarnvel(Platform& platform, const std::vector<std::string>& arguments,
     WriteFatalIoReport(platform, FatalIoError{error, "allocating", "memory"});
     return error;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace tarnvel

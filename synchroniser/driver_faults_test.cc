@@ -2,8 +2,9 @@
 // Every file operation of a run made to fail in turn, in every mode: each
 // run must end with the fatal I/O report and the error number as its
 // status, or with the program's own report of a file it cannot open, and
-// never with a summary. No work file or work directory may be left, and no
-// input may change. ESC at every poll of the run is swept the same way.
+// never with a summary. No work file or work directory may be left, no
+// input may change, and the output of an earlier run stays as it was. ESC
+// at every poll of the run is swept the same way.
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -18,9 +19,9 @@ namespace {
 
 using Operation = MemoryFileSystem::Operation;
 
-const Operation kOperations[] = {Operation::kOpen,     Operation::kCreate, Operation::kRead,
-                                 Operation::kRewind,   Operation::kWrite,  Operation::kTruncate,
-                                 Operation::kClose,    Operation::kErase,  Operation::kMakeDir,
+const Operation kOperations[] = {Operation::kOpen,  Operation::kCreate,  Operation::kRead,
+                                 Operation::kRewind, Operation::kWrite,   Operation::kClose,
+                                 Operation::kErase,  Operation::kRename,  Operation::kMakeDir,
                                  Operation::kRemoveDir};
 
 const char* Name(Operation operation) {
@@ -30,7 +31,7 @@ const char* Name(Operation operation) {
     case Operation::kRead: return "read";
     case Operation::kRewind: return "rewind";
     case Operation::kWrite: return "write";
-    case Operation::kTruncate: return "truncate";
+    case Operation::kRename: return "rename";
     case Operation::kClose: return "close";
     case Operation::kErase: return "erase";
     case Operation::kMakeDir: return "make directory";
@@ -64,8 +65,7 @@ const Mode kModes[] = {
     {"add", {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-BBACKBONE.NA", "-BEMPTY.NA"},
      "Tarnvel added "},
     {"add -Pass", {"-Pass", "-MMSGAREA.CTL", "-TSQUISH.CFG", "-BBACKBONE.NA"}, "Tarnvel added "},
-    {"desc", {"-Desc", "-MMSGAREA.CTL", "-RSQAFIX.CFG", "-BBACKBONE.NA", "-ONEW.CTL"},
-     "Tarnvel altered "},
+    {"desc", {"-Desc", "-MMSGAREA.CTL", "-RSQAFIX.CFG", "-BBACKBONE.NA"}, "Tarnvel altered "},
     {"align", {"-Align", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "Tarnvel altered "},
     {"kill", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "Tarnvel altered "},
     {"add without a control file", {"-TSQUISH.CFG", "-RSQAFIX.CFG", "-BBACKBONE.NA"},
@@ -79,17 +79,23 @@ const Mode kModes[] = {
 const char* const kInputs[] = {"MSGAREA.CTL", "SQUISH.CFG", "SQAFIX.CFG", "BACKBONE.NA",
                                "SPLIT.CFG",   "AREAS.BBS"};
 
-// The example board, and what a run on it leaves.
+// What a failed run must leave as it was: the output of an earlier run,
+// under the name every mode here writes to.
+const char* const kOldOutput = "MSGAREA.TRV";
+const char* const kOldOutputBytes = "MsgArea KEPT\r\n  Tag kept\r\nEnd MsgArea\r\n";
+
+// The example board with an earlier output, and what a run on it leaves.
 struct BoardUnderTest : FakeBoard {
   explicit BoardUnderTest(Display* display = nullptr) : FakeBoard(25, display) {
     for (const char* name : kInputs) files.AddFile(name, InputBytes(name));
     files.AddFile("EMPTY.NA", "");
+    files.AddFile(kOldOutput, kOldOutputBytes);
   }
 
   // Fails the test for every way the run broke the promises.
   void ExpectSoundEnd(int status, const std::string& what) {
     std::string screen = Snapshot();
-    if (status != 0) {
+    if (status != 1) {
       EXPECT_NE(screen.find("Fatal I/O error " + std::to_string(status) + " "), std::string::npos)
           << what << "\n" << screen;
     } else {
@@ -103,6 +109,10 @@ struct BoardUnderTest : FakeBoard {
     EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "/tmp"})) << what;
     for (const char* name : kInputs)
       EXPECT_EQ(files.Contents(name), InputBytes(name)) << what << ": " << name << " changed";
+    // The output that was there before is there still, byte for byte, and
+    // nothing else is.
+    EXPECT_EQ(files.Contents(kOldOutput), kOldOutputBytes) << what;
+    EXPECT_EQ(files.Files().size(), std::size(kInputs) + 2) << what;
   }
 };
 
@@ -120,8 +130,8 @@ CleanRun RunClean(const Mode& mode, size_t write_limit) {
   EXPECT_EQ(board.Run(mode.arguments), 0) << mode.name;
   CleanRun clean;
   for (Operation operation : kOperations) clean.counts[operation] = board.files.Count(operation);
-  std::string output = mode.arguments.back() == "-ONEW.CTL" ? "NEW.CTL" : "MSGAREA.TRV";
-  clean.output = board.files.Contents(output);
+  clean.output = board.files.Contents(kOldOutput);
+  EXPECT_NE(clean.output, kOldOutputBytes) << mode.name << " replaced the old output";
   clean.screen = board.Snapshot();
   clean.polls = board.keyboard.Polls();
   EXPECT_NE(clean.screen.find(mode.success), std::string::npos) << mode.name << clean.screen;
@@ -161,7 +171,7 @@ TEST(DriverFaultsTest, EveryFailedOperationEndsWithAReportAndNoDebris) {
                                std::to_string(clean.counts[operation]) + ", error " +
                                std::to_string(error) + ", writes of " +
                                std::to_string(write_limit);
-            EXPECT_TRUE(status == 0 || status == error) << what << ": status " << status;
+            EXPECT_TRUE(status == 1 || status == error) << what << ": status " << status;
             board.ExpectSoundEnd(status, what);
             ++injected;
           }
@@ -218,11 +228,9 @@ TEST(DriverFaultsTest, EscapeAtEveryPollAbortsWithoutDebris) {
       EXPECT_NE(screen.find("Tarnvel was aborted by the user!"), std::string::npos)
           << what << "\n" << screen;
       EXPECT_EQ(screen.find("Input Files :"), std::string::npos) << what;
-      EXPECT_FALSE(board.files.Exists("MSGAREA.TRV")) << what;
-      EXPECT_FALSE(board.files.Exists("NEW.CTL")) << what;
+      EXPECT_EQ(board.files.Contents(kOldOutput), kOldOutputBytes) << what;
       EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/tmp"})) << what;
-      EXPECT_EQ(board.files.Files().size(), std::size(kInputs) + 1) << what;
-      EXPECT_TRUE(board.cleanup.registered.empty()) << what;
+      EXPECT_EQ(board.files.Files().size(), std::size(kInputs) + 2) << what;
       ++aborted;
     }
   }

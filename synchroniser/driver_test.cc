@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -38,7 +40,6 @@ class DriverTest : public testing::Test {
   void ExpectNothingLeftBehind() {
     EXPECT_EQ(board.files.Files(), inputs);
     EXPECT_EQ(board.files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
-    EXPECT_TRUE(board.cleanup.registered.empty());
   }
 
   FakeBoard board;
@@ -200,15 +201,17 @@ TEST(DriverLineEndTest, WithoutAControlFileTheLinesEndInCrLf) {
 
 TEST_F(DriverTest, AMissingWorkDirectoryIsReportedWithATrailingSlash) {
   board.environment["TEMP"] = "/no/such";
-  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
+  board.files.AddFile("/max/MSGAREA.TRV", "corrected by hand\r\n");
+  inputs = board.files.Files();
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 1);
   EXPECT_EQ(board.Snapshot(), BannerText() +
                                   "Processing files, please wait. Press ESC to abort\n"
                                   "\n"
                                   "Error accessing : /no/such/\n"
                                   "\n"
                                   "Reason : Path not found\n");
-  EXPECT_TRUE(board.files.Exists("/max/MSGAREA.TRV")) << "the empty output stays";
-  EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "");
+  EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "corrected by hand\r\n");
+  ExpectNothingLeftBehind();
 }
 
 TEST_F(DriverTest, TheWorkDirectoryComesFromTheHostsVariablesOrItsFallback) {
@@ -236,7 +239,7 @@ TEST_F(DriverTest, TheWorkDirectoryComesFromTheHostsVariablesOrItsFallback) {
     fresh.files.AddFile("MSGAREA.CTL", "");
     fresh.environment = c.environment;
     fresh.files.FailAt(MemoryFileSystem::Operation::kMakeDir, 1, EACCES);
-    EXPECT_EQ(fresh.Run({"-MMSGAREA.CTL", "-TSQUISH.CFG"}), 0);
+    EXPECT_EQ(fresh.Run({"-MMSGAREA.CTL", "-TSQUISH.CFG"}), 1);
     EXPECT_EQ(fresh.screen.RowText(11), "Error accessing : " + c.dir);
     EXPECT_EQ(fresh.screen.RowText(13), "Reason : Access denied");
   }
@@ -260,10 +263,9 @@ TEST(DriverWindowsPathsTest, DrivesAndBackslashesFromTheControlFileToTheWorkFile
   files.AddFile("C:\\MAX\\MSGAREA.CTL", "");
   files.AddFile("C:\\MAX\\SQUISH.CFG", "EchoArea FIDO.SYSOP C:\\MSG\\SYSOP -$\r\n");
   files.AddFile("C:\\MAX\\SQAFIX.CFG", "");
-  Platform windows{board.screen,  board.keyboard,           board.sound,
-                   board.sound,   files,                    board.cleanup,
-                   board.platform.environment, board.platform.largest_block,
-                   board.platform.paths};
+  Platform windows{board.screen, board.keyboard, board.sound,
+                   board.sound,  files,          board.platform.environment,
+                   board.platform.largest_block, board.platform.paths};
   EXPECT_EQ(RunTarnvel(windows, {"-MC:\\MAX\\MSGAREA.CTL", "-TC:\\MAX\\SQUISH.CFG",
                                  "-RC:\\MAX\\SQAFIX.CFG"}),
             0);
@@ -280,7 +282,7 @@ TEST(DriverWindowsPathsTest, DrivesAndBackslashesFromTheControlFileToTheWorkFile
 
 TEST_F(DriverTest, TooLittleMemoryIsRefusedBeforeAnything) {
   board.largest_block = 15149;
-  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 1);
   EXPECT_EQ(board.Snapshot(),
             "Not enough memory to run\n"
             "\n"
@@ -321,25 +323,25 @@ TEST_F(DriverTest, AnOutputThatIsNoRegularFileIsNeverErased) {
   }
 }
 
-TEST_F(DriverTest, AnOutputReplacedByTheEndIsLeftAloneAndNothingIsClaimed) {
-  // Someone puts another file under the output's name once the run has
-  // opened it: what the run wrote is not there, and the other file stays.
+TEST_F(DriverTest, ANewOutputReplacedByTheEndIsLeftAloneAndNothingIsClaimed) {
+  // Someone puts another file under the new file's name once the run has
+  // made it: what the run wrote is gone, the other file stays where it
+  // was put, and the output's name is left as it was.
   class Swapping : public MemoryFileSystem {
    public:
-    std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                                bool* created, FileFailure* failure) override {
-      opened = path == "/max/MSGAREA.TRV";
-      return MemoryFileSystem::OpenForWriting(path, links, created, failure);
+    std::unique_ptr<NewOutput> CreateOutput(const std::string& path, const std::string& prefix,
+                                            FileFailure* failure) override {
+      auto output = MemoryFileSystem::CreateOutput(path, prefix, failure);
+      temporary = output->TemporaryPath();
+      return output;
     }
-    std::optional<FileIdentity> Identify(const std::string& path) override {
-      if (opened && path == "/max/MSGAREA.TRV") {
-        opened = false;
-        MemoryFileSystem::Erase(path, *MemoryFileSystem::Identify(path), nullptr);
-        AddFile(path, "someone else's");
-      }
-      return MemoryFileSystem::Identify(path);
+    std::unique_ptr<WorkDirectory> MakeWorkDirectory(const std::string& parent,
+                                                     const std::string& prefix,
+                                                     FileFailure* failure) override {
+      AddFile(temporary, "someone else's");
+      return MemoryFileSystem::MakeWorkDirectory(parent, prefix, failure);
     }
-    bool opened = false;
+    std::string temporary;
   };
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"},
@@ -348,51 +350,94 @@ TEST_F(DriverTest, AnOutputReplacedByTheEndIsLeftAloneAndNothingIsClaimed) {
     FakeBoard fresh;
     Swapping files;
     AddSmallBoard(files);
+    files.AddFile("/max/MSGAREA.TRV", "the old output\r\n");
     Platform platform = fresh.WithFiles(files);
-    EXPECT_EQ(RunTarnvel(platform, arguments), ESTALE);
-    EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "someone else's");
+    bool adds = arguments[0] != "-Kill";
+    // Kill mode changes nothing here: its new file goes, whatever it is.
+    EXPECT_EQ(RunTarnvel(platform, arguments), adds ? ESTALE : 0);
+    EXPECT_EQ(files.Contents(files.temporary), "someone else's");
     std::string snapshot = fresh.Snapshot();
-    EXPECT_NE(snapshot.find("Fatal I/O error 116 closing /max/MSGAREA.TRV"), std::string::npos)
-        << snapshot;
-    EXPECT_EQ(snapshot.find("Input Files"), std::string::npos);
+    if (adds) {
+      EXPECT_NE(snapshot.find("Fatal I/O error 116 renaming /max/MSGAREA.TRV"), std::string::npos)
+          << snapshot;
+      EXPECT_EQ(snapshot.find("Input Files"), std::string::npos);
+      EXPECT_EQ(files.Contents("/max/MSGAREA.TRV"), "the old output\r\n");
+    }
     EXPECT_EQ(files.Directories(), (std::vector<std::string>{"", "/max", "/tmp"}));
   }
 }
 
-TEST_F(DriverTest, TheOutputIsMadeAndNamedForRemovalWhileInterruptsWait) {
-  class WatchingCleanup : public CleanupLog {
-   public:
-    void RemoveOnInterrupt(const std::string& path, const FileIdentity& identity) override {
-      held_when_named += held > 0 ? "y" : "n";
-      CleanupLog::RemoveOnInterrupt(path, identity);
-    }
-    std::string held_when_named;
+TEST_F(DriverTest, WhatStandsUnderTheOutputsNameIsReplacedOnlyByARunThatChangesSomething) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool another_users;
+    std::optional<std::string> left;  // under the output's name afterwards
   };
-  class Watching : public MemoryFileSystem {
-   public:
-    explicit Watching(const CleanupLog& cleanup) : cleanup_(cleanup) {}
-    std::unique_ptr<WriteHandle> OpenForWriting(const std::string& path, LinkRule links,
-                                                bool* created, FileFailure* failure) override {
-      held_when_opened += cleanup_.held > 0 ? "y" : "n";
-      EXPECT_EQ(links, LinkRule::kOnlyToADevice) << "a link to a file is no output";
-      return MemoryFileSystem::OpenForWriting(path, links, created, failure);
+  const std::string old_output = "corrected by hand\r\n";
+  const Case cases[] = {
+      {"add mode that adds an area", {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}, false, "added"},
+      {"another user's file, replaced", {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}, true, "added"},
+      {"Kill mode that changes nothing", {"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"},
+       false, std::nullopt},
+      {"another user's file, left", {"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}, true,
+       old_output},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeBoard fresh;
+    AddSmallBoard(fresh.files);
+    fresh.files.AddFile("/max/MSGAREA.TRV", old_output);
+    if (c.another_users) fresh.files.GiveToAnotherUser("/max/MSGAREA.TRV");
+    EXPECT_EQ(fresh.Run(c.arguments), 0);
+    EXPECT_EQ(fresh.files.Exists("/max/MSGAREA.TRV"), c.left.has_value());
+    std::string left = fresh.files.Contents("/max/MSGAREA.TRV");
+    if (c.left == "added") {
+      EXPECT_EQ(left.rfind("MsgArea FIDO_DOT_SYSOP\r\n", 0), 0u) << left;
+    } else if (c.left) {
+      EXPECT_EQ(left, *c.left);
     }
-    std::string held_when_opened;
+    EXPECT_EQ(fresh.files.Files().size(), c.left ? 3u : 2u) << "no new file is left";
+  }
+}
 
-   private:
-    const CleanupLog& cleanup_;
+TEST_F(DriverTest, TheOutputGetsTheControlFilesPermissionsAsFarAsTheUmaskAllows) {
+  struct Case {
+    std::optional<PermissionBits> control;  // none: no control file
+    PermissionBits umask, output;
   };
-  WatchingCleanup cleanup;
-  Watching files(cleanup);
-  AddSmallBoard(files);
-  Platform platform{board.screen,  board.keyboard, board.sound,       board.sound,
-                    files,         cleanup,        board.platform.environment,
-                    board.platform.largest_block};
-  EXPECT_EQ(RunTarnvel(platform, {"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), 0);
-  EXPECT_EQ(files.held_when_opened, "y");
-  EXPECT_EQ(cleanup.held_when_named, "y");
-  EXPECT_EQ(cleanup.held, 0);
-  EXPECT_TRUE(cleanup.registered.empty()) << "forgotten once the run is done";
+  const Case cases[] = {
+      {0600, 022, 0600}, {0640, 022, 0640}, {0666, 027, 0640}, {04755, 022, 0755},
+      {std::nullopt, 022, 0644}, {std::nullopt, 077, 0600},
+  };
+  for (const Case& c : cases) {
+    FakeBoard fresh;
+    AddSmallBoard(fresh.files);
+    fresh.files.SetUmask(c.umask);
+    std::vector<std::string> arguments = {"-T/max/SQUISH.CFG", "-O/max/NEW.CTL"};
+    if (c.control) {
+      fresh.files.SetPermissions("/max/MSGAREA.CTL", *c.control);
+      arguments.push_back("-M/max/MSGAREA.CTL");
+    } else {
+      fresh.keyboard.KeyForWait('y');
+    }
+    EXPECT_EQ(fresh.Run(arguments), 0);
+    EXPECT_EQ(fresh.files.Permissions("/max/NEW.CTL"), c.output)
+        << std::oct << c.control.value_or(0) << " " << c.umask;
+  }
+}
+
+TEST_F(DriverTest, AnOutputThatCannotBePutInPlaceEndsTheRunWithoutASummary) {
+  board.files.AddFile("/max/MSGAREA.TRV", "the old output\r\n");
+  inputs = board.files.Files();
+  board.files.FailAt(MemoryFileSystem::Operation::kRename, 1, EACCES);
+  EXPECT_EQ(board.Run({"-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), EACCES);
+  EXPECT_EQ(board.Snapshot(), BannerText() +
+                                  "\n"
+                                  "Fatal I/O error 13 renaming /max/MSGAREA.TRV\n"
+                                  "(Permission denied)\n");
+  EXPECT_EQ(board.files.Contents("/max/MSGAREA.TRV"), "the old output\r\n");
+  ExpectNothingLeftBehind();
 }
 
 TEST_F(DriverTest, AWorkDirectoryMovedAwayMidRunIsLeftAndNothingElseIsTouched) {
@@ -441,13 +486,18 @@ TEST_F(DriverTest, AFailedWriteEndsTheRunWithItsErrorNumberAndNoDebris) {
 }
 
 TEST_F(DriverTest, AnOutputThatCannotBeErasedEndsTheRunWithoutASummary) {
-  // The first erase is the Squish work file's, the second the output's.
-  board.files.FailAt(MemoryFileSystem::Operation::kErase, 2, EIO);
-  EXPECT_EQ(board.Run({"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), EIO);
-  EXPECT_EQ(board.Snapshot(), BannerText() +
-                                  "\n"
-                                  "Fatal I/O error 5 erasing /max/MSGAREA.TRV\n"
-                                  "(Input/output error)\n");
+  // The first erase is the Squish work file's, the second the new output's,
+  // the third the old output's.
+  for (const auto& [erase, path] : {std::pair{2, "/max/tarnvel.1.new"},
+                                    std::pair{3, "/max/MSGAREA.TRV"}}) {
+    FakeBoard fresh;
+    AddSmallBoard(fresh.files);
+    fresh.files.AddFile("/max/MSGAREA.TRV", "the old output\r\n");
+    fresh.files.FailAt(MemoryFileSystem::Operation::kErase, erase, EIO);
+    EXPECT_EQ(fresh.Run({"-Kill", "-M/max/MSGAREA.CTL", "-T/max/SQUISH.CFG"}), EIO);
+    EXPECT_EQ(fresh.Snapshot(), BannerText() + "\nFatal I/O error 5 erasing " + path +
+                                    "\n(Input/output error)\n");
+  }
 }
 
 TEST_F(DriverTest, TheWorkFilesAreWipedBeforeTheyAreErased) {

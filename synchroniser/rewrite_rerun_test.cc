@@ -37,12 +37,14 @@ Night RunNight(const Files& files, const std::string& control, const Lines& opti
   for (const auto& [name, bytes] : files) fake.files.AddFile(name, bytes);
   fake.files.AddFile("MSGAREA.CTL", control);
   Lines arguments = Join({"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"}, options);
-  EXPECT_EQ(fake.Run(arguments), 0);
+  int status = fake.Run(arguments);
   Night night;
   night.output_exists = fake.files.Exists("OUT");
   night.output = fake.files.Contents("OUT");
   night.screen = fake.Snapshot();
   night.completed = night.screen.find("\nOutput file          : OUT\n") != std::string::npos;
+  // A run that stops short of its summary was refused.
+  EXPECT_EQ(status, night.completed ? 0 : 1) << night.screen;
   return night;
 }
 

@@ -33,10 +33,11 @@ struct RunState {
 struct RunFiles {
   // Empty, in memory, when the run has no control file.
   TextReader ControlFile;
+  // What the output gets of the control file when it is put in place.
+  std::optional<PermissionBits> ControlFilePermissions;
+  // The output being made, and what writes it.
+  std::unique_ptr<NewOutput> Output;
   TextWriter OutputFile;
-  // The file the output name led to when it was opened: only that file, and
-  // only a regular one, may be erased again.
-  std::optional<FileIdentity> OutputIdentity;
   // Every file named on the command line as an input, and every file
   // SQUISH.CFG brings in: the output may be none of them.
   std::vector<std::string> Inputs;

@@ -35,7 +35,8 @@ inline bool Contains(const std::string& text, const std::string& part) {
 
 // A directory to run the converter in. Every run checks that the files
 // there before it are unchanged afterwards (the ones named as its outputs
-// excepted) and that the log is left exactly when it should be.
+// excepted), that the log is left exactly when it should be, and that no
+// new file of the run's is left beside them.
 struct ConverterDir {
   ScratchDir dir;
 
@@ -48,6 +49,8 @@ struct ConverterDir {
     ProgramResult result = RunProgram(NaconvBinary(), arguments, options);
     guard.ExpectUnchanged(outputs);
     EXPECT_EQ(dir.Exists(kLog), log_stays) << "NACONV.DAT after the run";
+    for (const std::string& name : dir.List())
+      EXPECT_NE(name.rfind("naconv.", 0), 0u) << "left behind: " << name;
     EXPECT_EQ(result.errors, "");
     return result;
   }

@@ -65,6 +65,13 @@ ProgramResult BoardRun::Tarnvel(const std::vector<std::string>& arguments,
   ProgramResult result = RunProgram(TarnvelBinary(), arguments, options);
   guard.ExpectUnchanged({output});
   EXPECT_TRUE(temp.List().empty()) << "the run left something in TEMP";
+  // Nor a new file of an output that it did not put in place.
+  for (const auto& [path, record] : RecordTree(board.path())) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    EXPECT_FALSE(name.rfind("tarnvel.", 0) == 0 && name.size() > 4 &&
+                 name.compare(name.size() - 4, 4, ".new") == 0)
+        << "the run left " << path;
+  }
   return result;
 }
 

@@ -27,6 +27,9 @@ extern const char* const kPathSeparator;
 // The prompt before the commands of the manuals' examples for this host:
 // "board$ " on POSIX, "C:\BOARD> " in the Windows section.
 extern const char* const kManualPrompt;
+// The exit status of a run whose output is a device that is always full
+// (/dev/full): the host's error number for a full disk.
+extern const int kDiskFullStatus;
 
 struct ProgramResult {
   int status = -1;       // exit status (Windows: the process's exit code),
@@ -119,7 +122,8 @@ class InputGuard {
 
 // A board to run the synchroniser on: its files in `board`, its TEMP in
 // `temp`. Each run checks that the files present before it are unchanged
-// afterwards (the output excepted) and that TEMP is left empty.
+// afterwards (the output excepted), that TEMP is left empty, and that no
+// new file of an output is left in the board.
 class BoardRun {
  public:
   BoardRun();

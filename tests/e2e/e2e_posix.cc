@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 const char* const kManualPrompt = "board$ ";
+const int kDiskFullStatus = ENOSPC;
 const char* const kPathSeparator = "/";
 
 std::string ReadFileBytes(const std::string& path) {

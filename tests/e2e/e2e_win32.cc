@@ -15,6 +15,7 @@
 #include "platform/win32_text.h"
 
 const char* const kManualPrompt = "C:\\BOARD> ";
+const int kDiskFullStatus = ERROR_DISK_FULL;
 const char* const kPathSeparator = "\\";
 
 namespace {

@@ -10,11 +10,13 @@ namespace {
 using namespace converter_test;
 
 TEST(NaconvProgramTest, NotExactlyOneArgumentPrintsTheUsageAndMakesNoFile) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, std::vector<std::string>{"a.cfg", "b.cfg"}}) {
+  // None asks for the usage; two are refused.
+  for (const auto& [arguments, status] :
+       {std::pair{std::vector<std::string>{}, 0},
+        std::pair{std::vector<std::string>{"a.cfg", "b.cfg"}, 1}}) {
     ConverterDir run;
     ProgramResult result = run.Naconv(arguments);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, status);
     EXPECT_TRUE(Contains(result.output, "│     Tarnvel Companion      │\n"));
     EXPECT_TRUE(Contains(result.output, "\n\nNACONV <config file>\n\n"
                                         "Read NACONV.CFG/NACONV.DOC for more info\n"));
@@ -25,7 +27,7 @@ TEST(NaconvProgramTest, NotExactlyOneArgumentPrintsTheUsageAndMakesNoFile) {
 TEST(NaconvProgramTest, AMissingConfigurationFileIsReported) {
   ConverterDir run;
   ProgramResult result = run.Naconv({"nothere.cfg"});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(Contains(result.output, "\nError accessing : nothere.cfg\n\nReason : File not found\n"))
       << result.output;
 }

@@ -39,6 +39,15 @@ bool IsSymbolicLink(const std::string& path) {
 const std::string kSquish = Dos("EchoArea FOO /msg/foo -$\nEchoArea BAR /msg/bar -$\n");
 const std::string kControl = Dos("MsgArea BAR\n  Tag bar\n  Path /msg/bar\nEnd MsgArea\n");
 
+// The name of the new file an output is written to, in `dir`, while a run
+// writes it.
+std::string NewFileOf(const ScratchDir& dir, const std::string& sub = "") {
+  for (const std::string& name : dir.List(sub))
+    if (name.rfind("tarnvel.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".new")
+      return name;
+  return "";
+}
+
 // TEMP as a shared group directory may be: anyone may rename in it, and it
 // has no sticky bit to stop them.
 void ShareWithEveryone(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
@@ -227,16 +236,17 @@ TEST(AttackTest, ConverterOutputsFlippedToTheSourceNeverEmptyIt) {
   }
 }
 
-TEST(AttackTest, AnOutputNamedByALinkIsRefusedAndTheLinkAndItsTargetStay) {
+TEST(AttackTest, AnOutputNamedByALinkIsReplacedNeverFollowed) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::string keys;
+    bool replaced;  // else the link stays as it is
   };
   const Case cases[] = {
-      {"Kill mode that removes nothing", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, ""},
-      {"add mode aborted with ESC", {"-MMSGAREA.CTL", "-TSQUISH.CFG"}, "\x1b"},
-      {"add mode that adds an area", {"-MMSGAREA.CTL", "-TSQUISH.CFG"}, ""},
+      {"Kill mode that removes nothing", {"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "", false},
+      {"add mode aborted with ESC", {"-MMSGAREA.CTL", "-TSQUISH.CFG"}, "\x1b", false},
+      {"add mode that adds an area", {"-MMSGAREA.CTL", "-TSQUISH.CFG"}, "", true},
   };
   for (const Case& c : cases) {
     for (const char* target : {"kept.txt", "nowhere.txt"}) {
@@ -248,16 +258,19 @@ TEST(AttackTest, AnOutputNamedByALinkIsRefusedAndTheLinkAndItsTargetStay) {
       ASSERT_EQ(symlink(target, (run.board / "OUT.LNK").c_str()), 0);
       std::vector<std::string> arguments = c.arguments;
       arguments.push_back("-OOUT.LNK");
-      // Nothing in the board may change: not the link, not its target.
-      ProgramResult result = run.Tarnvel(arguments, "", c.keys);
-      EXPECT_EQ(result.status, 0);
-      EXPECT_TRUE(Contains(result.output, "\nError accessing : OUT.LNK\n\nReason : Access denied\n"))
-          << result.output;
-      EXPECT_TRUE(IsSymbolicLink(run.board / "OUT.LNK"));
+      ProgramResult result = run.Tarnvel(arguments, "OUT.LNK", c.keys);
+      EXPECT_EQ(result.status, 0) << result.output;
+      EXPECT_EQ(IsSymbolicLink(run.board / "OUT.LNK"), !c.replaced);
+      if (c.replaced) {
+        EXPECT_TRUE(Contains(result.output, "Tarnvel added 1 area to OUT.LNK")) << result.output;
+        EXPECT_TRUE(Contains(run.board.Read("OUT.LNK"), "MsgArea FOO\r\n"));
+      }
+      EXPECT_EQ(run.board.Read("kept.txt"), "precious\r\n");
       EXPECT_FALSE(run.board.Exists("nowhere.txt"));
     }
   }
-  // A link to a device is no file to take back: the run goes through it.
+  // A link to a device is its owner's way to write there: the run goes
+  // through it.
   BoardRun run;
   run.board.Write("SQUISH.CFG", kSquish);
   run.board.Write("MSGAREA.CTL", kControl);
@@ -267,26 +280,41 @@ TEST(AttackTest, AnOutputNamedByALinkIsRefusedAndTheLinkAndItsTargetStay) {
   EXPECT_TRUE(IsSymbolicLink(run.board / "null.lnk"));
 }
 
-TEST(AttackTest, ALogNamedByALinkToAFileIsRefusedAndTheFileStays) {
-  ScratchDir dir, elsewhere;
+TEST(AttackTest, ALogNamedByALinkIsReplacedNeverFollowed) {
+  ScratchDir elsewhere;
   elsewhere.Write("victim", "precious\r\n");
-  dir.Write("list.txt", Dos("FIDO.SYSOP          Sysops\n"));
+  // A list with a line to refuse, and one without.
+  for (const char* list : {"FIDO.SYSOP          Sysops\r\n", "TWO TAGS            x\r\n"}) {
+    SCOPED_TRACE(list);
+    ScratchDir dir;
+    dir.Write("list.txt", list);
+    dir.Write("NACONV.CFG",
+              Dos("AREATAG 1:20\nDESC 21:END\nSOURCEFILE list.txt\nOUTPUTFILE out.na\n"));
+    ASSERT_EQ(symlink((elsewhere / "victim").c_str(), (dir / "NACONV.DAT").c_str()), 0);
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.environment = {{"PATH", "/usr/bin:/bin"}};
+    ProgramResult result = RunProgram(NaconvBinary(), {"NACONV.CFG"}, options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(Contains(result.output, "NACONV run completed!")) << result.output;
+    EXPECT_EQ(elsewhere.Read("victim"), "precious\r\n");
+    // A log is put in its place; a link is no log of the running user's to
+    // take away.
+    bool skipped = list[3] == ' ';
+    EXPECT_EQ(IsSymbolicLink(dir / "NACONV.DAT"), !skipped);
+    if (skipped) {
+      EXPECT_TRUE(Contains(dir.Read("NACONV.DAT"), "Space character within tag"));
+    }
+  }
+  // A link to a device, to keep no log, stays what it was.
+  ScratchDir dir;
+  dir.Write("list.txt", "TWO TAGS            x\r\n");
   dir.Write("NACONV.CFG", Dos("AREATAG 1:20\nDESC 21:END\nSOURCEFILE list.txt\nOUTPUTFILE out.na\n"));
-  ASSERT_EQ(symlink((elsewhere / "victim").c_str(), (dir / "NACONV.DAT").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir / "NACONV.DAT").c_str()), 0);
   ProgramOptions options;
   options.directory = dir.path();
   options.environment = {{"PATH", "/usr/bin:/bin"}};
   ProgramResult result = RunProgram(NaconvBinary(), {"NACONV.CFG"}, options);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.output, "\nError initialising NACONV.DAT!\n\nError accessing : "
-                                      "NACONV.DAT\n\nReason : Access denied\n"))
-      << result.output;
-  EXPECT_EQ(elsewhere.Read("victim"), "precious\r\n");
-  EXPECT_TRUE(IsSymbolicLink(dir / "NACONV.DAT"));
-  // A link to a device, to keep no log, stays what it was.
-  ASSERT_EQ(unlink((dir / "NACONV.DAT").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/null", (dir / "NACONV.DAT").c_str()), 0);
-  result = RunProgram(NaconvBinary(), {"NACONV.CFG"}, options);
   EXPECT_TRUE(Contains(result.output, "NACONV run completed!")) << result.output;
   EXPECT_TRUE(IsSymbolicLink(dir / "NACONV.DAT"));
 }
@@ -422,12 +450,12 @@ TEST(AttackTest, ASignalWhileTheWorkDirectoryOrTheOutputIsMadeLeavesNothing) {
     kill(started.pid, SIGTERM);
     int wstatus = WaitForEnd(started);
     if (WIFSIGNALED(wstatus)) ++interrupted;
-    bool left = !run.temp.List().empty() ||
+    bool left = !run.temp.List().empty() || NewFileOf(run.board) != "" ||
                 (run.board.Exists("OUT") && run.board.Read("OUT") != complete);
     if (left) {
       ++debris;
       ADD_FAILURE() << "run " << i + 1 << " left " << testing::PrintToString(run.temp.List())
-                    << (run.board.Exists("OUT") ? " and a partial output" : "");
+                    << " and " << testing::PrintToString(run.board.List());
       for (const std::string& name : run.temp.List()) rmdir((run.temp / name).c_str());
     }
   }
@@ -488,15 +516,16 @@ TEST(AttackTest, EveryFileOnTheCommandLineIsAnInputWhateverTheMode) {
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     ProgramResult result = run.Tarnvel(arguments, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "\nCannot have the same input and output file!!!\n"))
         << result.output;
   }
 }
 
-TEST(AttackTest, AnOutputGoneOrReplacedByTheEndIsAFatalError) {
-  for (bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "another file put in its place" : "its directory removed");
+TEST(AttackTest, WhatIsDoneToAnOutputWhileItIsWrittenNeverMakesItAnotherFile) {
+  enum class Attack { kNewFileSwapped, kDirectoryMoved, kNamePlanted };
+  for (Attack attack : {Attack::kNewFileSwapped, Attack::kDirectoryMoved, Attack::kNamePlanted}) {
+    SCOPED_TRACE(static_cast<int>(attack));
     BoardRun run;
     run.board.Write("MSGAREA.CTL", kControl);
     run.board.Write("SQUISH.CFG", kSquish);
@@ -507,25 +536,47 @@ TEST(AttackTest, AnOutputGoneOrReplacedByTheEndIsAFatalError) {
     sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
     ASSERT_NE(WaitForWorkFile(run.temp), "");
     ASSERT_TRUE(sqafix.WaitUntilRead());
-    ASSERT_TRUE(run.board.Exists("out/NEW.CTL"));
-    if (replaced) {
-      run.board.Write("other", "someone else's\r\n");
-      ASSERT_EQ(rename((run.board / "other").c_str(), (run.board / "out/NEW.CTL").c_str()), 0);
-    } else {
-      ASSERT_EQ(unlink((run.board / "out/NEW.CTL").c_str()), 0);
-      ASSERT_EQ(rmdir((run.board / "out").c_str()), 0);
+    std::string made = NewFileOf(run.board, "out");
+    ASSERT_NE(made, "") << "the output is begun before the work files";
+    EXPECT_FALSE(run.board.Exists("out/NEW.CTL")) << "nothing is under the name yet";
+    run.board.Write("theirs", "someone else's\r\n");
+    switch (attack) {
+      case Attack::kNewFileSwapped:
+        ASSERT_EQ(rename((run.board / "theirs").c_str(), (run.board / ("out/" + made)).c_str()), 0);
+        break;
+      case Attack::kDirectoryMoved:
+        ASSERT_EQ(rename((run.board / "out").c_str(), (run.board / "moved").c_str()), 0);
+        run.board.MakeDirectory("out");
+        break;
+      case Attack::kNamePlanted:
+        ASSERT_EQ(rename((run.board / "theirs").c_str(), (run.board / "out/NEW.CTL").c_str()), 0);
+        break;
     }
     sqafix.End();
     int wstatus = WaitForEnd(started);
     ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_NE(WEXITSTATUS(wstatus), 0) << started.screen;
-    EXPECT_TRUE(Contains(started.screen, "Fatal I/O error ")) << started.screen;
-    EXPECT_TRUE(Contains(started.screen, " out/NEW.CTL\n")) << started.screen;
-    EXPECT_FALSE(Contains(started.screen, "Tarnvel added")) << started.screen;
-    if (replaced) {
-      EXPECT_EQ(run.board.Read("out/NEW.CTL"), "someone else's\r\n");
-    }
     EXPECT_TRUE(run.temp.List().empty());
+    if (attack == Attack::kNamePlanted) {
+      // A file someone put under the name is replaced, never written into.
+      EXPECT_EQ(WEXITSTATUS(wstatus), 0) << started.screen;
+      EXPECT_TRUE(Contains(started.screen, "Tarnvel added 1 area to out/NEW.CTL")) << started.screen;
+      EXPECT_TRUE(Contains(run.board.Read("out/NEW.CTL"), "MsgArea FOO\r\n"));
+      EXPECT_EQ(run.board.List("out"), std::vector<std::string>{"NEW.CTL"});
+      continue;
+    }
+    // Else the run's own file is not where it made it: nothing is put in
+    // place, and the run says so.
+    EXPECT_EQ(WEXITSTATUS(wstatus), ESTALE) << started.screen;
+    EXPECT_TRUE(Contains(started.screen, "Fatal I/O error 116 renaming out/NEW.CTL\n"))
+        << started.screen;
+    EXPECT_FALSE(Contains(started.screen, "Tarnvel added")) << started.screen;
+    EXPECT_FALSE(run.board.Exists("out/NEW.CTL"));
+    if (attack == Attack::kNewFileSwapped) {
+      EXPECT_EQ(run.board.Read("out/" + made), "someone else's\r\n") << "theirs, left alone";
+    } else {
+      EXPECT_TRUE(run.board.List("out").empty());
+      EXPECT_TRUE(run.board.List("moved").empty()) << "the run's new file is gone";
+    }
   }
 }
 

@@ -15,10 +15,9 @@ using namespace converter_test;
 struct Refusal {
   const char* name;
   std::vector<std::string> lines;  // the configuration after the columns
-  std::string reason;
+  std::string reason;              // the end of the report
   std::string config = "NACONV.CFG";  // "NACONV.DAT": the configuration is the log
   bool old_log = false;               // a log of an earlier run, also named old.dat
-  std::vector<std::string> outputs = {};
   bool log_stays = false;
 };
 
@@ -45,17 +44,11 @@ TEST(NaconvProgramTest, ItNeverEmptiesItsOwnInput) {
        .reason = "The configuration file is NACONV.DAT: creating the log would empty it.",
        .config = "NACONV.DAT",
        .log_stays = true},
-      // Links that lead nowhere until the output is made are caught after
-      // it; the output they made is left, empty, like any output made
-      // before a configuration is refused.
+      // The output is not made under its name before the run ends: a link
+      // that would lead to it leads nowhere.
       {.name = "SourceLinkLeadsToTheNewOutput",
        .lines = {"OUTPUTFILE new.txt", "SOURCEFILE src.lnk"},
-       .reason = "The OUTPUTFILE and the SOURCEFILE are the same file.",
-       .outputs = {"new.txt"}},
-      {.name = "OutputLinkLeadsToTheLog",
-       .lines = {"SOURCEFILE list.txt", "OUTPUTFILE out.lnk"},
-       .reason = "The OUTPUTFILE is NACONV.DAT: the log of skipped lines would replace it.",
-       .log_stays = true},
+       .reason = "\nError accessing : src.lnk\n\nReason : File not found\n"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,10 +70,12 @@ TEST(NaconvProgramTest, ItNeverEmptiesItsOwnInput) {
       run.dir.Write(kLog, Dos("Line # 1 Reason : Tag to long\nold\n\n"));
       ASSERT_EQ(symlink("NACONV.DAT", (run.dir / "old.dat").c_str()), 0);
     }
-    ProgramResult result = run.Naconv({c.config}, c.outputs, c.log_stays);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(Contains(result.output, "\n\n" + c.reason + kCheck)) << result.output;
+    ProgramResult result = run.Naconv({c.config}, {}, c.log_stays);
+    EXPECT_EQ(result.status, 1);
+    std::string report = c.reason[0] == '\n' ? c.reason : "\n\n" + c.reason + kCheck;
+    EXPECT_TRUE(Contains(result.output, report)) << result.output;
     EXPECT_FALSE(run.dir.Exists("out.na"));
+    EXPECT_FALSE(run.dir.Exists("new.txt"));
   }
 }
 
@@ -89,12 +84,11 @@ TEST(NaconvProgramTest, AFullDiskEndsTheRunWithTheErrorNumber) {
   ConverterDir run;
   run.Configure("list.txt", "/dev/full");
   run.dir.Write("list.txt", Dos(Padded20("FIDO.SYSOP") + "Sysops\n"));
-  // The run ends at once: the log it has begun stays, empty.
-  ProgramResult result = run.Naconv({"NACONV.CFG"}, {}, true);
+  // The run ends at once, and the log it had begun goes.
+  ProgramResult result = run.Naconv({"NACONV.CFG"}, {}, false);
   EXPECT_EQ(result.status, 28);
   EXPECT_TRUE(Contains(result.output, "\nFatal I/O error 28 writing /dev/full\n")) << result.output;
   EXPECT_FALSE(Contains(result.output, "NACONV found"));
-  EXPECT_EQ(run.dir.Read(kLog), "");
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(NightlyJob, LeavesTheControlFileAloneWithoutASuccessLineAndAnOutput) {
     const char* said;  // on standard output, and in the log
   } cases[] = {
       {"nothing to change", {}, "", 0, ""},
-      {"SQUISH.CFG missing", {{"SQUISH", "NOSUCH.CFG"}}, "", 1, "no success line from tarnvel"},
+      {"SQUISH.CFG missing", {{"SQUISH", "NOSUCH.CFG"}}, "", 1, "tarnvel ended with status 1"},
       {"a fatal I/O error",
        {},
        "echo partial >\"${4#-O}\"\necho 'Fatal I/O error 28 writing MSGAREA.NEW'\nexit 28\n",
@@ -472,13 +472,13 @@ TEST_F(SyncAreasJob, WritesNothingThroughTheAttackersNames) {
   ASSERT_EQ(lstat((root / "board/MSGAREA.CTL").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the control file is no longer a file";
   EXPECT_FALSE(Contains(root.Read("board/MSGAREA.CTL"), "root:x:0:0"));
-  // Which of the two ends it has depends on tarnvel: one that refuses the
-  // link leaves it there, and the job stops at it; one that puts its
-  // output in place of the link leaves a file of its own to install.
-  if (result.status != 0) {
-    EXPECT_TRUE(Contains(result.output, "sync-areas: MSGAREA.NEW is not tarnvel's; nothing installed"))
-        << result.output;
-  }
+  // tarnvel refuses a link that another user put under its output name,
+  // and the job stops at that refusal with the link left where it was.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.output, "sync-areas: tarnvel -Desc ended with status 1"))
+      << result.output;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ struct DiskCase {
   const char* name;
   std::vector<std::string> arguments;
   std::string report;  // with {board} and {temp} for the directories
-  int status = 0;
+  int status = 1;      // refused
 };
 
 TEST_F(SmallBoard, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
@@ -128,11 +128,15 @@ TEST_F(SmallBoard, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
     options.directory = run.board.path();
     options.environment = run.environment;
     options.user = user;
+    // The outputs of an earlier run, which a refused or failed run leaves
+    // as they were.
+    run.board.Write("OUT", "kept\r\n");
+    run.board.Write("MSGAREA.TRV", "kept\r\n");
     InputGuard guard(run.board.path());
+    size_t names = run.board.List().size();
     ProgramResult result = RunProgram(tarnvel.path(), c.arguments, options);
-    // The output a refused run had already created stays, empty.
-    guard.ExpectUnchanged({"OUT", "MSGAREA.TRV"});
-    EXPECT_TRUE(run.board.Read("OUT").empty());
+    guard.ExpectUnchanged();
+    EXPECT_EQ(run.board.List().size(), names) << "a new file left in the board";
     run.environment = environment;
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_TRUE(Contains(result.output, "\n" + report)) << result.output;
@@ -184,8 +188,9 @@ TEST(ConverterDiskTest, WhatTheDiskRefusesIsReportedAndNothingIsClaimed) {
     ProgramResult result =
         RunProgram(naconv.path(), {config_is_dir ? "adir" : "NACONV.CFG"}, options);
     guard.ExpectUnchanged();
+    EXPECT_TRUE(dir.List("out").empty()) << "the output begun in out/ is left";
     chmod(dir.path().c_str(), 0755);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "\n" + c.report)) << result.output;
     EXPECT_FALSE(Contains(result.output, "NACONV run completed!"));
     EXPECT_FALSE(dir.Exists("NACONV.DAT"));
@@ -227,7 +232,7 @@ TEST_F(SmallBoard, TheOutputIsNeverAnInputWhateverItsName) {
     all.push_back(output);
     SCOPED_TRACE(testing::PrintToString(all));
     ProgramResult result = run.Tarnvel(all, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "Cannot have the same input and output file!!!"))
         << result.output;
   }

@@ -23,7 +23,7 @@ TEST_F(SplitConfigBoard, NoIncludedOrAreasBbsFileIsEverTheOutput) {
   for (const char* output : {"-Oetc/echoes.cfg", "-Oetc/nested.cfg", "-O./etc/AREAS.BBS",
                              "-Oareas-link", "-Onested-hard-link"}) {
     ProgramResult result = run.Tarnvel({"-Kill", "-MMSGAREA.CTL", "-TSQUISH.CFG", output}, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "Cannot have the same input and output file!!!"))
         << output << "\n" << result.output;
   }

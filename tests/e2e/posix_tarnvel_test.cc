@@ -41,7 +41,7 @@ TEST_F(AddModeBoard, TheOutputMayNotBeAnInputUnderAnotherName) {
   for (const char* output : {"-O./msg/SQUISH.CFG", "-Osquish-link", "-OBACKBONE.NA"}) {
     ProgramResult result =
         run.Tarnvel({"-Mmsg/MSGAREA.CTL", "-Tmsg/SQUISH.CFG", "-BBACKBONE.NA", output}, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.output.find("Cannot have the same input and output file!!!"),
               std::string::npos)
         << output;

@@ -93,7 +93,7 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
         Start(run, {"-MMSGAREA.CTL", "-TSQUISH.CFG", "-RSQAFIX.CFG", "-ONEW.CTL"}, c.on_terminal);
     sqafix.Send(Dos("EchoArea FOO /msg/foo \"Foo talk\"\n"));
     ASSERT_NE(WaitForWorkFile(run.temp), "") << "the run never made its work file";
-    EXPECT_TRUE(run.board.Exists("NEW.CTL")) << "the output is made before the work files";
+    EXPECT_EQ(run.board.List().size(), 4u) << "the output is begun before the work files";
     if (c.signal != 0) kill(started.pid, c.signal);
     if (!c.keys.empty()) {
       EXPECT_EQ(write(started.terminal, c.keys.data(), c.keys.size()),
@@ -113,7 +113,7 @@ TEST(TemporaryFilesTest, AnInterruptWhileTheWorkFileIsBeingMadeLeavesNothing) {
       EXPECT_TRUE(Contains(started.screen, "Tarnvel was aborted by the user!")) << started.screen;
     }
     EXPECT_TRUE(run.temp.List().empty()) << "the run left something in TEMP";
-    EXPECT_FALSE(run.board.Exists("NEW.CTL")) << "an interrupted run keeps no output";
+    EXPECT_EQ(run.board.List().size(), 3u) << "an interrupted run keeps no output";
     // The test's own writes to the FIFO change its times.
     guard.ExpectUnchanged({"NEW.CTL", "SQAFIX.CFG"});
     if (c.on_terminal) ExpectSaneTerminal(started);
@@ -147,6 +147,8 @@ TEST(TemporaryFilesTest, SignalsAtAnyMomentOfARunLeaveNothing) {
       auto length = std::chrono::steady_clock::now() - begin;
       ASSERT_TRUE(run.board.Exists("OUT"));
       const std::string complete = run.board.Read("OUT");
+      // The board's files and OUT, or without it.
+      const size_t files_on_board = run.board.List().size();
       for (int step = 0; step < 5; ++step) {
         for (int signal : {SIGINT, SIGTERM}) {
           SCOPED_TRACE(mode[0] + (on_terminal ? " on a terminal" : "") + " step " +
@@ -168,6 +170,8 @@ TEST(TemporaryFilesTest, SignalsAtAnyMomentOfARunLeaveNothing) {
             EXPECT_EQ(WEXITSTATUS(wstatus), 0);
           }
           EXPECT_TRUE(run.temp.List().empty()) << "the run left something in TEMP";
+          EXPECT_EQ(run.board.List().size(), files_on_board - (run.board.Exists("OUT") ? 0 : 1))
+              << "the run left a file on the board";
           if (on_terminal) ExpectSaneTerminal(started);
           CloseTerminal(started);
         }

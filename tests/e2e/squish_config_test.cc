@@ -96,7 +96,7 @@ TEST_F(SplitConfigBoard, AFileThatCannotBeReadStopsTheRunBeforeTheOutputIsMade) 
     for (const char* mode : {"-Align", "-Kill", "-Pass"}) {
       // The older output is an input of nobody's: the guard sees it kept.
       ProgramResult result = run.Tarnvel({mode, "-MMSGAREA.CTL", "-TSQUISH.CFG"}, "");
-      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.status, 1);
       EXPECT_TRUE(Contains(result.output, "Processing command line\n\n" + c.screen))
           << mode << "\n" << result.output;
       EXPECT_FALSE(Contains(result.output, "Input Files"));

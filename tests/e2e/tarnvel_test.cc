@@ -136,13 +136,14 @@ TEST_F(AddModeBoard, WithoutAControlFileTheAnswerComesFromStandardInput) {
 
 TEST_F(AddModeBoard, AMissingWorkDirectoryIsReported) {
   run.environment["TEMP"] = run.temp / "missing";
-  ProgramResult result = run.Tarnvel({"-Mmsg/MSGAREA.CTL", "-Tmsg/SQUISH.CFG"}, "msg/MSGAREA.TRV");
-  EXPECT_EQ(result.status, 0);
+  run.board.Write("msg/MSGAREA.TRV", "corrected by hand\r\n");
+  ProgramResult result = run.Tarnvel({"-Mmsg/MSGAREA.CTL", "-Tmsg/SQUISH.CFG"}, "");
+  EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.output.find("\nError accessing : " + run.temp / "missing" + kPathSeparator +
                                "\n\nReason : Path not found\n"),
             std::string::npos)
       << result.output;
-  EXPECT_EQ(run.board.Read("msg/MSGAREA.TRV"), "") << "the output stays behind, empty";
+  EXPECT_EQ(run.board.Read("msg/MSGAREA.TRV"), "corrected by hand\r\n") << "a refusal costs no file";
 }
 
 }  // namespace

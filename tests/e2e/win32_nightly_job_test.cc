@@ -237,7 +237,7 @@ TEST_F(NightlyBatchJob, LeavesTheControlFileAloneWithoutASuccessLineAndAnOutput)
     std::string log;  // the log's name; "" for one named by the clock
   } cases[] = {
       // Without a STAMP, as the Task Scheduler runs it.
-      {"SQUISH.CFG missing", {{"SQUISH", "NOSUCH.CFG"}}, false, "no success line from tarnvel", ""},
+      {"SQUISH.CFG missing", {{"SQUISH", "NOSUCH.CFG"}}, false, "tarnvel ended with status 1", ""},
       {"a fatal I/O error",
        {{"STAMP", Night(2)},
         {"STAND_IN_WRITES", "partial"},

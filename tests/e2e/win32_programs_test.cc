@@ -30,8 +30,8 @@ std::string Unwrapped(const std::string& log) {
 
 TEST_F(AddModeBoard, AWorkDirectoryThatIsNotThereIsReportedWithItsBackslash) {
   run.environment["TEMP"] = "C:\\NOSUCH";
-  ProgramResult result = run.Tarnvel({"-Mmsg\\MSGAREA.CTL", "-Tmsg\\SQUISH.CFG"}, "msg/MSGAREA.TRV");
-  EXPECT_EQ(result.status, 0);
+  ProgramResult result = run.Tarnvel({"-Mmsg\\MSGAREA.CTL", "-Tmsg\\SQUISH.CFG"}, "");
+  EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(Contains(result.output, "\nError accessing : C:\\NOSUCH\\\n\nReason : Path not found\n"))
       << result.output;
 }
@@ -74,7 +74,7 @@ TEST_F(AddModeBoard, AnOutputThatIsAnInputInOtherLettersIsRefused) {
     SCOPED_TRACE(output);
     ProgramResult result =
         run.Tarnvel({"-Mmsg\\MSGAREA.CTL", "-Tmsg\\SQUISH.CFG", "-BBACKBONE.NA", output}, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "Cannot have the same input and output file!!!"))
         << result.output;
   }
@@ -95,7 +95,7 @@ TEST_F(AddModeBoard, FailedOpensAreReportedWithTheSystemsCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
     ProgramResult result = run.Tarnvel({c.argument, "-Tmsg\\SQUISH.CFG"}, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "\n" + c.report)) << result.output;
   }
 }
@@ -116,7 +116,7 @@ TEST(NaconvWindowsTest, TheLogAndTheConfigurationAreKnownInOtherLetters) {
     run.Configure("list.txt", c.output);
     run.dir.Write("list.txt", Dos(Padded20("FIDO.SYSOP") + "Sysops\n"));
     ProgramResult result = run.Naconv({"NACONV.CFG"});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.output, "\n\n" + c.reason + kCheck)) << result.output;
   }
 }
