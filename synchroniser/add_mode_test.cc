@@ -10,37 +10,6 @@
 namespace tarnvel {
 namespace {
 
-TEST(AddModePiecesTest, BlockNameStyleAndOrigin) {
-  EXPECT_EQ(BlockName("FIDO.SYSOP"), "FIDO_DOT_SYSOP");
-  EXPECT_EQ(BlockName("A..B"), "A_DOT__DOT_B");
-  EXPECT_EQ(BlockName("PLAIN"), "PLAIN");
-  EXPECT_EQ(BlockName(std::string(100, '.')).size(), 255u);
-
-  struct Style {
-    AreaStorage storage;
-    bool pass_through;
-    std::string text;
-  };
-  const Style styles[] = {
-      {AreaStorage::kSquish, false, "Pub Echo RealName Squish"},
-      {AreaStorage::kMsg, false, "Pub Echo RealName *.MSG"},
-      // Nothing is kept of a pass-through area, whatever its storage says.
-      {AreaStorage::kSquish, true, "Pub Echo RealName PASSTHROUGH"},
-      {AreaStorage::kMsg, true, "Pub Echo RealName PASSTHROUGH"},
-  };
-  for (const Style& style : styles) {
-    TosserArea area;
-    area.Storage = style.storage;
-    area.PassThrough = style.pass_through;
-    EXPECT_EQ(StyleText(area), style.text);
-  }
-
-  EXPECT_EQ(OriginText(""), ".  .  Your Origin Line");
-  EXPECT_EQ(OriginText("1:234/5"), "1:234/5  1:234/5  Your Origin Line");
-  EXPECT_EQ(OriginText("2:2-3/p4"), "2:23/4  2:23/4  Your Origin Line");
-  EXPECT_EQ(OriginText("1:2/3@fidonet"), "1:2/3@FIDONET  1:2/3@FIDONET  Your Origin Line");
-}
-
 class AddModeTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -216,16 +216,5 @@ TEST(AlignModeTest, EveryBlockReadsTheSquishEntriesFromTheirStart) {
   EXPECT_EQ(fixture.counters.AreasChanged, 2);
 }
 
-TEST(ReplacePathValueTest, ReplacesTheFirstTokenAfterTheKeyword) {
-  const std::vector<std::tuple<std::string, std::string>> cases = {
-      {"Path /old", "Path /new"},
-      {"  path\t/old\t;c", "  path\t/new\t;c"},
-      {"Path/old rest", "Path/new rest"},
-      {"Path", "Path /new"},
-      {"Path   ", "Path   /new"},
-  };
-  for (const auto& [row, replaced] : cases) EXPECT_EQ(ReplacePathValue(row, "/new"), replaced);
-}
-
 }  // namespace
 }  // namespace tarnvel

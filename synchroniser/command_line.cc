@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "synchroniser/console.h"
+#include "synchroniser/msgarea_ctl.h"
 #include "synchroniser/run_limits.h"
 #include "synchroniser/run_state.h"
 #include "synchroniser/squish_config.h"
@@ -64,15 +65,22 @@ void AskToGoOnWithoutControlFile(Platform& platform, const ModeList& modes) {
   ShowBanner(screen);
 }
 
+// The one place where the control file's format is picked.
+std::unique_ptr<ControlFile> ReadControlFile(TextReader file) {
+  return std::make_unique<MsgAreaCtl>(std::move(file));
+}
+
 void OpenControlFile(Platform& platform, const RunState& state, RunFiles& files) {
   // Without one the run reads an empty control file, held in memory:
   // nothing on disk is created.
+  TextReader file;
   if (!state.NoControlFile) {
     auto handle = OpenForReadingOrStop(platform.files, platform.screen, state.ControlFilePath,
                                        UnknownCodeLine::kShow);
     files.ControlFilePermissions = handle->Permissions();
-    files.ControlFile = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
+    file = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
   }
+  files.Control = ReadControlFile(std::move(file));
   platform.screen.NewLine();
 }
 

@@ -410,7 +410,7 @@ TEST_F(CommandLineTest, WithoutAControlFileAddModeAsksAndGoesOnWithY) {
               (std::vector<std::string>{"tone 777", "sleep 777", "stop", "sleep 1000"}));
     // The log leaves out the empty row 8.
     EXPECT_EQ(fresh.Snapshot() + "\n", BannerText()) << "the dialogue is cleared away";
-    EXPECT_TRUE(files.ControlFile.AtEnd());
+    EXPECT_TRUE(files.Control->IsEmpty());
     files = RunFiles();  // its output is on this board's files
   }
 }

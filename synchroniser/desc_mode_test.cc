@@ -337,26 +337,6 @@ TEST_F(DescModeTest, AWarningAlreadyAfterTheBlockIsNotRepeated) {
   });
 }
 
-TEST(DescValueRowTest, TheDescriptionFollowsOneSeparator) {
-  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"   Desc ", "New text", "   Desc New text"},
-      {"   Desc ", " New text", "   Desc New text"},
-      {"   Desc ", " \t New text ", "   Desc New text "},
-      {"   Desc   ", "New text", "   Desc   New text"},
-      {"\tDesc\t", "New text", "\tDesc\tNew text"},
-      {"Desc", "New text", "Desc New text"},
-      {"Desc", " New text", "Desc New text"},
-      {"DescX", "New text", "DescX New text"},
-      {"   Desc ", "", "   Desc "},
-      {"Desc", "  ", "Desc"},
-      {"", "New text", "New text"},
-      {"Desc ", std::string(120, 'x'), "Desc " + std::string(120, 'x')},
-      {std::string(110, ' ') + "Desc ", "New text", std::string(110, ' ') + "Desc New text"},
-  };
-  for (const auto& [kept, description, row] : cases)
-    EXPECT_EQ(DescValueRow(kept, description), row) << "[" << kept << "][" << description << "]";
-}
-
 TEST_F(DescModeTest, ABlockGetsNothingOfTheBlockBeforeIt) {
   ModeFixture fixture;
   fixture.EchoList({Listed("BOTH", "Both listed"), Listed("LISTED", "Listed")});
@@ -385,20 +365,6 @@ TEST_F(DescModeTest, TheLookupsShowNothingAndTheKeyboardIsPolledOnlyByTheScan) {
                                     "End MsgArea\n"
                                     "last\n");
   EXPECT_EQ(fixture.keyboard.Polls(), 2);
-}
-
-TEST(DescCutColumnTest, FindsWhereTheValueBegins) {
-  const std::vector<std::tuple<std::string, size_t, size_t>> cases = {
-      {"   DESC OLD TEXT", 3, 8},
-      {"DESC", 0, 4},
-      {"DESC ", 0, 5},
-      {"DESC  ", 0, 5},
-      {"DESC \t \t", 0, 7},
-      {"DESC\t\tX", 0, 6},
-      {"DESC X", 0, 5},
-      {"DESCXY", 0, 5},
-  };
-  for (const auto& [line, desc, cut] : cases) EXPECT_EQ(DescCutColumn(line, desc), cut) << line;
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ void ShowStatus(Screen& screen, std::string_view status) {
 // The output's lines end as the control file's first line does, so that it
 // compares line by line with the file it copies or is appended to.
 void FollowControlFileLineEnds(RunFiles& files) {
-  std::string_view line_end = files.ControlFile.FirstLineEnd();
+  std::string_view line_end = files.Control->LineEnd();
   files.OutputFile.SetLineEnd(line_end.empty() ? kDosLineEnd : line_end);
 }
 
@@ -108,7 +108,7 @@ void ExecuteMode(SyncRun& run) {
   const RunState& state = run.State;
   WorkFiles work = WorkFilesOf(run);
   RunLookups lookups = run.LookupKind.Make(
-      LookupSources{run.Files.ControlFile, run.Host.files, state.EchoListPaths,
+      LookupSources{*run.Files.Control, run.Host.files, state.EchoListPaths,
                     SqaFixWorkFileInUse(state) ? &work : nullptr, run.Files.Tosser.get(),
                     run.Escape});
   ScreenProgress screen_progress(screen);
@@ -117,8 +117,8 @@ void ExecuteMode(SyncRun& run) {
   Progress* progress = &no_progress;
   if (state.Mode->ShowsProgress())
     progress = screen.Shown() ? static_cast<Progress*>(&screen_progress) : &kept_progress;
-  ModeRun mode_run{state,  run.Files.ControlFile, run.Files.OutputFile,   screen,
-                   run.Escape, lookups,           run.Files.Tosser.get(), *progress,
+  ModeRun mode_run{state,   *run.Files.Control, run.Files.OutputFile,   screen,
+                   run.Escape, lookups,          run.Files.Tosser.get(), *progress,
                    run.Counters};
   // Everything before and after the mode's loop is shown as it is written;
   // the loop's frames are paced.
@@ -161,7 +161,7 @@ void RemoveTemporariesQuietly(SyncRun& run) {
 
 void CloseFiles(SyncRun& run) {
   run.Files.OutputFile.Close();
-  run.Files.ControlFile.Close();
+  run.Files.Control->Close();
 }
 
 // The output takes its name only here, after the run did its work: a

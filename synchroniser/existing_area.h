@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Add mode's question for each Squish area: is it already in the area
-// control file (a TAG line names it), or is it a pass-through area to skip?
+// control file (the file names its tag), or is it a pass-through area to
+// skip?
 #pragma once
 
 #include <memory>
@@ -15,19 +16,6 @@ class ControlFileLookup;
 class Progress;
 class TagSet;
 class TosserConfig;
-
-// Of a Tag line's text after the keyword, the part that names the tag: the
-// BBS ends every line of its control file at the first ";" or "%", which
-// start a comment anywhere on a line. The tag is the characters of this
-// part that are neither blank nor tab, upper-cased.
-std::string_view TagText(std::string_view after_keyword);
-
-// Every tag a line of the area control file names: "TAG" in any case after
-// any blanks and tabs, then the tag, blanks and tabs inside it ignored, up
-// to a comment (a line such as "Tag Tag X" names two). One at a time: the
-// next tag from `position` on (which starts at 0) into `tag`; false when
-// the line names no more.
-bool NextTagNamedBy(std::string_view line, size_t& position, std::string& tag);
 
 enum class AreaCheck { kMissing, kInControlFile, kPassThroughSkipped };
 

@@ -9,9 +9,9 @@
 
 #include "common/text.h"
 #include "platform/text_file.h"
+#include "synchroniser/control_file.h"
 #include "synchroniser/description_lookup.h"
 #include "synchroniser/escape_watch.h"
-#include "synchroniser/existing_area.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/progress.h"
 #include "synchroniser/run_limits.h"
@@ -24,11 +24,11 @@ namespace {
 
 size_t Slot(char letter) { return static_cast<unsigned char>(letter); }
 
-// Every tag a TAG line of the control file names.
+// Every tag the control file names.
 class IndexedControlFile final : public ControlFileLookup {
  public:
-  IndexedControlFile(TextReader& file, std::shared_ptr<StringArena> texts)
-      : file_(file), texts_(std::move(texts)) {}
+  IndexedControlFile(ControlFile& control, std::shared_ptr<StringArena> texts)
+      : control_(control), texts_(std::move(texts)) {}
 
   bool IsEmpty() override {
     if (!indexed_) Index();
@@ -42,19 +42,14 @@ class IndexedControlFile final : public ControlFileLookup {
  private:
   void Index() {
     indexed_ = true;
-    file_.Rewind();
-    has_lines_ = !file_.AtEnd();
-    std::string tag;
-    while (!file_.AtEnd()) {
-      std::string_view line = file_.ReadLineView(line_, kMaxLineLength);
-      size_t position = 0;
-      while (NextTagNamedBy(line, position, tag)) named_tags_.InsertCopy(tag, 1, *texts_);
-    }
+    has_lines_ = control_.ReadNamedTags([this](std::string_view tag) {
+      named_tags_.InsertCopy(tag, 1, *texts_);
+      return true;
+    });
   }
 
-  TextReader& file_;
+  ControlFile& control_;
   std::shared_ptr<StringArena> texts_;
-  std::string line_;
   bool indexed_ = false;
   bool has_lines_ = false;
   FirstValueMap<char> named_tags_;  // a set: the value is unused
@@ -252,7 +247,7 @@ class IndexedLookupMaker final : public LookupMaker {
   RunLookups Make(const LookupSources& sources) const override {
     auto texts = std::make_shared<StringArena>();
     RunLookups lookups;
-    lookups.ControlFile = std::make_unique<IndexedControlFile>(sources.ControlFile, texts);
+    lookups.ControlFile = std::make_unique<IndexedControlFile>(sources.Control, texts);
     auto echo_lists =
         std::make_unique<IndexedEchoLists>(sources.Files, sources.EchoListPaths, texts);
     IndexedSqaFix* sqafix = nullptr;

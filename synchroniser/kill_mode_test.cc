@@ -148,29 +148,5 @@ TEST(KillModeTest, EscapeInTheLookupDropsTheBlockAndStopsTheScan) {
   EXPECT_TRUE(fixture.escape.Aborted());
 }
 
-TEST(ProtectsBlockTest, TheNetAndLocalRules) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"STYLE SQUISH NET", true},
-      {"STYLE SQUISH ECHO ;NET", true},
-      {"STYLE SQUISH NET ;NETMAIL", true},
-      {";STYLE SQUISH NET", false},
-      {"STYLE SQUISH ECHO ;LOCAL", true},
-      {"STYLE SQUISH LOCAL", true},
-      {"STYLE SQUISH LOCAL ;OLD", true},
-      {";STYLE SQUISH LOCAL", false},
-      {"DESC INTERNET LIFESTYLE", true},
-      {"DESC LIFESTYLE NETWORK", true},
-      {"DESC NET ; STYLE", false},
-      {";LOCAL", true},
-      {" ; \tLOCAL AREA", true},
-      {"; THIS IS LOCAL", false},
-      {"DESC LOCAL NEWS", false},
-      {"TAG NETWORK", false},
-      {"STYLE SQUISH ECHO", false},
-      {"", false},
-  };
-  for (const auto& [line, protects] : cases) EXPECT_EQ(ProtectsBlock(line), protects) << line;
-}
-
 }  // namespace
 }  // namespace tarnvel

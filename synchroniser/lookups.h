@@ -21,17 +21,16 @@
 #include "synchroniser/tosser_config.h"
 
 class FileSystem;
-class TextReader;
 
 namespace tarnvel {
 
+class ControlFile;
 class EscapeWatch;
 class Progress;
 class TagSet;
 struct WorkFiles;
 
-// Whether the area control file names an area: a TAG line for the tag
-// anywhere in it.
+// Whether the area control file names an area (ControlFile::ReadNamedTags).
 class ControlFileLookup {
  public:
   virtual ~ControlFileLookup() = default;
@@ -88,7 +87,7 @@ struct RunLookups {
 
 // What the lookups of a run read.
 struct LookupSources {
-  TextReader& ControlFile;
+  ControlFile& Control;
   FileSystem& Files;
   const std::vector<std::string>& EchoListPaths;
   const WorkFiles* SqaFixWorkFiles;  // null without a SqaFix work file

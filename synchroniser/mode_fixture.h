@@ -15,7 +15,7 @@
 #include "synchroniser/escape_watch.h"
 #include "synchroniser/lookups.h"
 #include "synchroniser/progress.h"
-#include "synchroniser/rewrite_scan.h"
+#include "synchroniser/msgarea_ctl.h"
 #include "synchroniser/run_mode.h"
 #include "synchroniser/run_state.h"
 #include "synchroniser/squish_config.h"
@@ -63,10 +63,15 @@ struct ModeFixture : FakePlatform {
   }
   void Start(std::string_view switch_word) { Start(Mode(switch_word)); }
 
-  void Open(RunMode& mode) {
+  // The control file and the output, as the command line leaves them.
+  void OpenFiles() {
     if (!files.Exists(kControlPath)) ControlText("");
-    control_file = TextReader(files.OpenForReading(kControlPath, nullptr), kControlPath);
+    control_file = std::make_unique<MsgAreaCtl>(
+        TextReader(files.OpenForReading(kControlPath, nullptr), kControlPath));
     output_file = TextWriter(files.CreateForWriting(kOutputPath, nullptr), kOutputPath);
+  }
+  void Open(RunMode& mode) {
+    OpenFiles();
     state.Mode = &mode;
     ModeInputs inputs = mode.Inputs();
     if (inputs.ReadsTosserConfig) {
@@ -79,14 +84,14 @@ struct ModeFixture : FakePlatform {
       tosser->OpenWorkFile(work);
     }
     bool sqafix = state.HaveSqaFix() && inputs.ReadsDescriptions;
-    lookups = IndexedLookups().Make(LookupSources{control_file, files, state.EchoListPaths,
+    lookups = IndexedLookups().Make(LookupSources{*control_file, files, state.EchoListPaths,
                                                   sqafix ? &work : nullptr, tosser.get(), escape});
   }
   void Execute(RunMode& mode) {
     Progress& progress = mode.ShowsProgress() ? static_cast<Progress&>(screen_progress)
                                               : no_progress;
-    ModeRun run{state, control_file, output_file, screen,   escape,
-                lookups, tosser.get(), progress,  counters};
+    ModeRun run{state,   *control_file, output_file, screen,   escape,
+                lookups, tosser.get(),  progress,    counters};
     mode.Execute(run);
     output_file.Flush();
   }
@@ -112,7 +117,7 @@ struct ModeFixture : FakePlatform {
   std::unique_ptr<WorkDirectory> work_dir = files.MakeWorkDirectory("/tmp/", "work.", nullptr);
   WorkFiles work{*work_dir, platform.paths};
   std::unique_ptr<SquishConfig> tosser;
-  TextReader control_file;
+  std::unique_ptr<MsgAreaCtl> control_file;
   TextWriter output_file;
   RunLookups lookups;
 };

@@ -13,9 +13,9 @@
 #include "synchroniser/differential_boards.h"
 #include "synchroniser/fake_board.h"
 #include "synchroniser/mode_fixture.h"
+#include "synchroniser/msgarea_ctl.h"
 #include "synchroniser/run_limits.h"
 #include "tests/reference/plain_lines.h"
-#include "synchroniser/rewrite_scan.h"
 #include "tests/e2e/e2e.h"
 
 namespace tarnvel {

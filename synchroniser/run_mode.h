@@ -13,11 +13,11 @@
 #include "synchroniser/counters.h"
 
 class Screen;
-class TextReader;
 class TextWriter;
 
 namespace tarnvel {
 
+class ControlFile;
 class EscapeWatch;
 class Progress;
 class TosserConfig;
@@ -38,12 +38,12 @@ struct ModeInputs {
   bool NeedsDescriptions = false;
 };
 
-// What the driver hands a mode: the files as it opened them, the screen
-// and the keyboard, the lookups over the inputs the mode reads, and the
-// counters the summary reports.
+// What the driver hands a mode: the control file in its format and the
+// output file as it opened them, the screen and the keyboard, the lookups
+// over the inputs the mode reads, and the counters the summary reports.
 struct ModeRun {
   const RunState& State;
-  TextReader& ControlFile;
+  ControlFile& Control;
   TextWriter& OutputFile;
   Screen& Console;
   EscapeWatch& Escape;

@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "synchroniser/control_file.h"
 #include "synchroniser/tosser_config.h"
 
 namespace tarnvel {
@@ -31,8 +32,8 @@ struct RunState {
 };
 
 struct RunFiles {
-  // Empty, in memory, when the run has no control file.
-  TextReader ControlFile;
+  // In its format; empty, in memory, when the run has no control file.
+  std::unique_ptr<ControlFile> Control;
   // What the output gets of the control file when it is put in place.
   std::optional<PermissionBits> ControlFilePermissions;
   // The output being made, and what writes it.

@@ -11,8 +11,7 @@
 
 #include "common/text.h"
 #include "synchroniser/description_lookup.h"
-#include "synchroniser/existing_area.h"
-#include "synchroniser/rewrite_scan.h"
+#include "synchroniser/msgarea_ctl.h"
 #include "synchroniser/sqafix_config.h"
 
 namespace tarnvel {
