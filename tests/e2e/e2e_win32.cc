@@ -226,10 +226,21 @@ ProgramResult RunProgram(const std::string& binary, const std::vector<std::strin
     bool interrupting = static_cast<bool>(options.interrupt_when);
     if (interrupting) ShareAConsole();
     DWORD flags = CREATE_UNICODE_ENVIRONMENT | (interrupting ? 0 : CREATE_NO_WINDOW);
-    if (!CreateProcessW(WideFromText(binary).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        flags, environment.data(),
-                        directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
-      ADD_FAILURE() << "cannot start " << binary << ": error " << GetLastError();
+    // Wine on a loaded machine now and then fails to start a process at
+    // all (error 1359); nothing of the program has run then, so it is
+    // tried again, a few times.
+    bool started = false;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+      if (attempt > 0) Sleep(200 * attempt);
+      started = CreateProcessW(WideFromText(binary).c_str(), command_line.data(), nullptr,
+                               nullptr, TRUE, flags, environment.data(),
+                               directory.empty() ? nullptr : directory.c_str(), &startup,
+                               &process) != 0;
+      if (!started) start_error = GetLastError();
+    }
+    if (!started) {
+      ADD_FAILURE() << "cannot start " << binary << ": error " << start_error;
       return result;
     }
     OwnedHandle process_handle(process.hProcess);
