@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_file.h"
-#include "synchroniser/escape_watch.h"
-#include "synchroniser/fake_board.h"
-#include "synchroniser/lookups.h"
-#include "synchroniser/msgarea_ctl.h"
-#include "synchroniser/progress.h"
-#include "synchroniser/squish_config.h"
-#include "synchroniser/work_files.h"
+#include "synchroniser/formats/msgarea_ctl.h"
+#include "synchroniser/formats/squish_config.h"
+#include "synchroniser/model/lookups.h"
+#include "synchroniser/run/escape_watch.h"
+#include "synchroniser/run/progress.h"
+#include "synchroniser/run/work_files.h"
 #include "tests/reference/reference_lookups.h"
+#include "tests/support/fake_board.h"
 
 namespace tarnvel {
 

@@ -3,12 +3,12 @@
 
 #include "common/text.h"
 #include "platform/text_file.h"
-#include "synchroniser/control_file.h"
-#include "synchroniser/description_lookup.h"
-#include "synchroniser/escape_watch.h"
-#include "synchroniser/progress.h"
-#include "synchroniser/run_limits.h"
-#include "synchroniser/work_files.h"
+#include "synchroniser/formats/echo_list.h"
+#include "synchroniser/model/control_file.h"
+#include "synchroniser/model/run_limits.h"
+#include "synchroniser/run/escape_watch.h"
+#include "synchroniser/run/progress.h"
+#include "synchroniser/run/work_files.h"
 #include "tests/reference/plain_lines.h"
 
 namespace tarnvel {
