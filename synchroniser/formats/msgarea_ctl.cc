@@ -378,6 +378,31 @@ inline std::string& MsgAreaBlock::NewRow() {
   return rows_[row_count_++];
 }
 
+// The rows of the keywords the area's facts come from, and the facts that
+// were asked, with one test copy of the line for all of them. A line
+// carries one keyword at most: no two begin with the same letter.
+inline void MsgAreaBlock::NoteLine(size_t row, const TestCopy& line, AreaFacts asked) {
+  std::string_view text = line.Line();
+  size_t first = line.First();
+  char letter = first < text.size() ? UpperAscii(text[first]) : ' ';
+  if (letter == 'T' && KeywordStandsAt(text, first, "TAG")) {
+    if (tag_row_ == kNoRow) tag_row_ = row;
+    AppendNonBlanks(tag_, TagText(line.Text().substr(first + 3)));
+  } else if (letter == 'P' && KeywordStandsAt(text, first, kPathKeyword)) {
+    path_rows_.push_back(row);
+    if (asked & kPathFact)
+      AppendNonBlanks(old_path_, line.Text().substr(first + kPathKeyword.size()));
+  } else if (letter == 'D' && KeywordStandsAt(text, first, "DESC")) {
+    desc_row_ = row;
+  } else if (letter == 'S' && KeywordStandsAt(text, first, "STYLE")) {
+    style_rows_.push_back(row);
+    if ((asked & kStyleNamesNetOrLocalFact) && NamesNetOrLocal(line.Text()))
+      style_names_net_or_local_ = true;
+  }
+  if ((asked & kNetOrLocalFact) && !*net_or_local_ && ProtectsBlock(line.Text()))
+    net_or_local_ = true;
+}
+
 void MsgAreaBlock::Read(MsgAreaLines& lines, const std::string& opening, size_t line_number,
                         AreaFacts asked, std::string& test_copy) {
   lines_ = &lines;
@@ -386,6 +411,7 @@ void MsgAreaBlock::Read(MsgAreaLines& lines, const std::string& opening, size_t 
   has_end_line_ = false;
   cut_rows_.clear();
   inserted_rows_.clear();
+  replaced_rows_.clear();
   tag_.clear();
   tag_row_ = kNoRow;
   path_rows_.clear();
@@ -428,31 +454,6 @@ void MsgAreaBlock::Read(MsgAreaLines& lines, const std::string& opening, size_t 
   has_end_line_ = true;
 }
 
-// The rows of the keywords the area's facts come from, and the facts that
-// were asked, with one test copy of the line for all of them. A line
-// carries one keyword at most: no two begin with the same letter.
-void MsgAreaBlock::NoteLine(size_t row, const TestCopy& line, AreaFacts asked) {
-  std::string_view text = line.Line();
-  size_t first = line.First();
-  char letter = first < text.size() ? UpperAscii(text[first]) : ' ';
-  if (letter == 'T' && KeywordStandsAt(text, first, "TAG")) {
-    if (tag_row_ == kNoRow) tag_row_ = row;
-    AppendNonBlanks(tag_, TagText(line.Text().substr(first + 3)));
-  } else if (letter == 'P' && KeywordStandsAt(text, first, kPathKeyword)) {
-    path_rows_.push_back(row);
-    if (asked & kPathFact)
-      AppendNonBlanks(old_path_, line.Text().substr(first + kPathKeyword.size()));
-  } else if (letter == 'D' && KeywordStandsAt(text, first, "DESC")) {
-    desc_row_ = row;
-  } else if (letter == 'S' && KeywordStandsAt(text, first, "STYLE")) {
-    style_rows_.push_back(row);
-    if ((asked & kStyleNamesNetOrLocalFact) && NamesNetOrLocal(line.Text()))
-      style_names_net_or_local_ = true;
-  }
-  if ((asked & kNetOrLocalFact) && !*net_or_local_ && ProtectsBlock(line.Text()))
-    net_or_local_ = true;
-}
-
 // A block that runs to the end of the file holds, as its last rows, the
 // groups that earlier runs wrote after it: its end row is the one in front
 // of them. A SqaFix comment row goes with the Desc row above it, so that
@@ -486,6 +487,25 @@ bool MsgAreaBlock::WasCut(size_t row) const {
   return std::find(cut_rows_.begin(), cut_rows_.end(), row) != cut_rows_.end();
 }
 
+bool MsgAreaBlock::WasInserted(size_t row) const {
+  return std::find(inserted_rows_.begin(), inserted_rows_.end(), row) != inserted_rows_.end();
+}
+
+std::string_view MsgAreaBlock::RowAsRead(size_t row) const {
+  auto replaced = std::find(replaced_rows_.begin(), replaced_rows_.end(), row);
+  if (replaced == replaced_rows_.end()) return rows_[row];
+  return rows_as_read_[static_cast<size_t>(replaced - replaced_rows_.begin())];
+}
+
+void MsgAreaBlock::ReplaceRow(size_t row, std::string& text) {
+  if (std::find(replaced_rows_.begin(), replaced_rows_.end(), row) == replaced_rows_.end()) {
+    if (replaced_rows_.size() == rows_as_read_.size()) rows_as_read_.emplace_back();
+    rows_as_read_[replaced_rows_.size()].swap(rows_[row]);
+    replaced_rows_.push_back(row);
+  }
+  rows_[row].swap(text);
+}
+
 // Whether `built`, a row this program makes for the block, is what row
 // `row` already says: the same text, or, where the reading cut the row's
 // line, the same first characters (its rest was never read, so the row
@@ -514,7 +534,8 @@ std::string& MsgAreaBlock::InsertRow(size_t at) {
   auto move_down = [at](size_t& row) {
     if (row != kNoRow && row >= at) ++row;
   };
-  for (std::vector<size_t>* rows : {&cut_rows_, &inserted_rows_, &path_rows_, &style_rows_})
+  for (std::vector<size_t>* rows :
+       {&cut_rows_, &inserted_rows_, &replaced_rows_, &path_rows_, &style_rows_})
     for (size_t& row : *rows) move_down(row);
   move_down(tag_row_);
   move_down(desc_row_);
@@ -542,16 +563,16 @@ size_t MsgAreaBlock::CutColumn() const {
 }
 
 std::string_view MsgAreaBlock::Description() {
-  if (desc_row_ == kNoRow) return {};
-  std::string_view row = rows_[desc_row_];
-  return row.substr(std::min(CutColumn(), row.size()));
+  if (desc_row_ == kNoRow || WasInserted(desc_row_)) return {};
+  std::string_view row = RowAsRead(desc_row_);
+  return row.substr(std::min(DescCutColumn(row, SkipSpacesAndTabs(row, 0)), row.size()));
 }
 
 std::string_view MsgAreaBlock::Path() {
   if (!path_known_) {
     path_known_ = true;
     for (size_t row : path_rows_) {
-      TestCopy copy = MakeTestCopy(rows_[row], scratch_);
+      TestCopy copy = MakeTestCopy(RowAsRead(row), scratch_);
       AppendNonBlanks(old_path_, copy.Text().substr(copy.First() + kPathKeyword.size()));
     }
   }
@@ -562,7 +583,7 @@ std::span<const std::string> MsgAreaBlock::StyleWords() {
   if (!style_words_) {
     style_words_.emplace();
     for (size_t row : style_rows_) {
-      std::string_view text = rows_[row];
+      std::string_view text = RowAsRead(row);
       AppendWords(*style_words_, text.substr(SkipSpacesAndTabs(text, 0) + 5));
     }
   }
@@ -573,11 +594,9 @@ bool MsgAreaBlock::IsNetOrLocal() {
   if (!net_or_local_) {
     net_or_local_ = false;
     // Every line after the opening line, as it was read.
-    for (size_t row = 1; row < row_count_ && !*net_or_local_; ++row) {
-      if (std::find(inserted_rows_.begin(), inserted_rows_.end(), row) != inserted_rows_.end())
-        continue;
-      if (ProtectsBlock(MakeTestCopy(rows_[row], scratch_).Text())) net_or_local_ = true;
-    }
+    for (size_t row = 1; row < row_count_ && !*net_or_local_; ++row)
+      if (!WasInserted(row) && ProtectsBlock(MakeTestCopy(RowAsRead(row), scratch_).Text()))
+        net_or_local_ = true;
   }
   return *net_or_local_;
 }
@@ -586,7 +605,7 @@ bool MsgAreaBlock::StyleNamesNetOrLocal() {
   if (!style_names_net_or_local_) {
     style_names_net_or_local_ = false;
     for (size_t row : style_rows_)
-      if (NamesNetOrLocal(MakeTestCopy(rows_[row], scratch_).Text()))
+      if (NamesNetOrLocal(MakeTestCopy(RowAsRead(row), scratch_).Text()))
         style_names_net_or_local_ = true;
   }
   return *style_names_net_or_local_;
@@ -627,7 +646,7 @@ bool MsgAreaBlock::PutSqaFixCommentRow(std::string comment) {
   size_t next = desc_row_ + 1;
   if (next < row_count_ && IsSqaFixCommentRow(rows_[next])) {
     bool same = RowReadsAs(next, comment);
-    rows_[next] = std::move(comment);
+    ReplaceRow(next, comment);
     return !same;
   }
   InsertRow(next) = std::move(comment);
@@ -640,7 +659,7 @@ bool MsgAreaBlock::PutDescValue(size_t kept, bool blank, std::string_view text) 
   built_.assign(row, 0, kept);
   AppendValue(built_, blank, text);
   bool same = RowReadsAs(desc_row_, built_);
-  row.swap(built_);
+  ReplaceRow(desc_row_, built_);
   return !same;
 }
 
@@ -676,7 +695,7 @@ bool MsgAreaBlock::SetPath(std::string_view path) {
   size_t row = path_rows_.back();
   std::string replaced = ReplacePathValue(rows_[row], path);
   bool changed = !RowReadsAs(row, replaced);
-  rows_[row] = std::move(replaced);
+  ReplaceRow(row, replaced);
   return changed;
 }
 

@@ -208,6 +208,11 @@ class MsgAreaBlock final : public ControlArea {
   void NoteLine(size_t row, const TestCopy& line, AreaFacts asked);
   void FindEndRowBeforeClosingGroups();
   bool WasCut(size_t row) const;
+  bool WasInserted(size_t row) const;
+  // The row as it was read, whatever the edits put in its place.
+  std::string_view RowAsRead(size_t row) const;
+  // Puts `text` in place of a row; `text` is left with no use.
+  void ReplaceRow(size_t row, std::string& text);
   bool RowReadsAs(size_t row, std::string_view built) const;
   bool GroupStandsInPlace(LineGroup group) const;
   size_t CutColumn() const;
@@ -227,8 +232,12 @@ class MsgAreaBlock final : public ControlArea {
   // The rows whose line was longer than a line is read to: they hold its
   // first characters only. Seldom any.
   std::vector<size_t> cut_rows_;
-  // Rows the edits put in (a Desc row, a SqaFix comment row).
+  // Rows the edits put in (a Desc row, a SqaFix comment row), and rows
+  // they replaced, with what those held as read (the strings are kept for
+  // reuse: only the first replaced_rows_.size() are this block's).
   std::vector<size_t> inserted_rows_;
+  std::vector<size_t> replaced_rows_;
+  std::vector<std::string> rows_as_read_;
   // Every non-blank character after the keyword of the Tag lines up to a
   // comment, upper case, at most 255 characters.
   std::string tag_;

@@ -304,21 +304,32 @@ TEST(MsgAreaCtlTest, AnAreaSaysWhatItsBlockSays) {
 }
 
 // What an area says is what its lines said as read: the rows an edit puts
-// in say nothing of it, and the rows an edit moves are still found.
+// in or replaces say nothing of it, and the rows an edit moves are still
+// found.
 TEST(MsgAreaCtlTest, EditsLeaveWhatTheAreaSaysAsItWasRead) {
   ModeFixture fixture;
-  fixture.ControlFile({"MsgArea F", " Tag foo", " Path /old", "End MsgArea"});
+  fixture.ControlFile({"MsgArea F", " Tag foo", " Path /old", "End MsgArea", "MsgArea G",
+                       " Desc Old text", " Tag g", " Path /old", "End MsgArea"});
   auto edit = [](MsgAreaBlock& area) {
-    EXPECT_TRUE(area.SetDescription("Internet lifestyle", "Local news"));
-    EXPECT_EQ(area.Description(), "Internet lifestyle");
-    EXPECT_FALSE(area.IsNetOrLocal());
-    EXPECT_EQ(area.Path(), "/OLD");
-    EXPECT_TRUE(area.SetPath("/new"));
+    if (area.Tag() == "FOO") {
+      EXPECT_TRUE(area.SetDescription("Internet lifestyle", "Local news"));
+      EXPECT_EQ(area.Description(), "") << "it had none";
+      EXPECT_FALSE(area.IsNetOrLocal());
+      EXPECT_EQ(area.Path(), "/OLD");
+      EXPECT_TRUE(area.SetPath("/new"));
+    } else {
+      EXPECT_TRUE(area.SetDescription("New text", std::nullopt));
+      EXPECT_TRUE(area.SetPath("/styles/net"));
+      EXPECT_EQ(area.Description(), "Old text");
+      EXPECT_FALSE(area.IsNetOrLocal()) << "the Path line as read names no STYLE and NET";
+      EXPECT_EQ(area.Path(), "/OLD");
+    }
   };
   auto nothing = [](MsgAreaBlock&) { return std::string("-"); };
   EXPECT_EQ(Scan(fixture, nothing, edit),
             DosLines({"-", "MsgArea F", " Tag foo", " Desc Internet lifestyle",
-                      ";SqaFix Desc Local news", " Path /new", "End MsgArea"}));
+                      ";SqaFix Desc Local news", " Path /new", "End MsgArea", "-", "MsgArea G",
+                      " Desc New text", " Tag g", " Path /styles/net", "End MsgArea"}));
 }
 
 TEST(MsgAreaCtlTest, ReadNamedTagsGivesEveryTagInTheOrderOfTheFile) {
