@@ -497,14 +497,15 @@ std::string_view MsgAreaBlock::RowAsRead(size_t row) const {
   return rows_as_read_[static_cast<size_t>(replaced - replaced_rows_.begin())];
 }
 
-void MsgAreaBlock::ReplaceRow(size_t row, std::string& text) {
-  if (std::find(replaced_rows_.begin(), replaced_rows_.end(), row) == replaced_rows_.end()) {
-    if (replaced_rows_.size() == rows_as_read_.size()) rows_as_read_.emplace_back();
-    rows_as_read_[replaced_rows_.size()].swap(rows_[row]);
-    replaced_rows_.push_back(row);
-  }
-  rows_[row].swap(text);
+std::string& MsgAreaBlock::BuildReplacement(size_t row) {
+  if (std::find(replaced_rows_.begin(), replaced_rows_.end(), row) != replaced_rows_.end())
+    return rebuilt_;
+  replaced_rows_.push_back(row);
+  return replaced_rows_.size() <= rows_as_read_.size() ? rows_as_read_[replaced_rows_.size() - 1]
+                                                      : NewRowAsRead();
 }
+
+std::string& MsgAreaBlock::NewRowAsRead() { return rows_as_read_.emplace_back(); }
 
 // Whether `built`, a row this program makes for the block, is what row
 // `row` already says: the same text, or, where the reading cut the row's
@@ -540,10 +541,8 @@ std::string& MsgAreaBlock::InsertRow(size_t at) {
   move_down(tag_row_);
   move_down(desc_row_);
   inserted_rows_.push_back(at);
-  auto begin = rows_.begin();
-  std::rotate(begin + static_cast<std::ptrdiff_t>(at),
-              begin + static_cast<std::ptrdiff_t>(row_count_ - 1),
-              begin + static_cast<std::ptrdiff_t>(row_count_));
+  // The new row, last, is carried up to its place.
+  for (size_t row = row_count_ - 1; row > at; --row) rows_[row].swap(rows_[row - 1]);
   return rows_[at];
 }
 
@@ -646,7 +645,9 @@ bool MsgAreaBlock::PutSqaFixCommentRow(std::string comment) {
   size_t next = desc_row_ + 1;
   if (next < row_count_ && IsSqaFixCommentRow(rows_[next])) {
     bool same = RowReadsAs(next, comment);
-    ReplaceRow(next, comment);
+    std::string& built = BuildReplacement(next);
+    built.swap(comment);
+    PutInPlace(next, built);
     return !same;
   }
   InsertRow(next) = std::move(comment);
@@ -654,12 +655,13 @@ bool MsgAreaBlock::PutSqaFixCommentRow(std::string comment) {
 }
 
 bool MsgAreaBlock::PutDescValue(size_t kept, bool blank, std::string_view text) {
-  std::string& row = rows_[desc_row_];
+  const std::string& row = rows_[desc_row_];
   if (HasValueAfter(row, kept, blank, text)) return false;
-  built_.assign(row, 0, kept);
-  AppendValue(built_, blank, text);
-  bool same = RowReadsAs(desc_row_, built_);
-  ReplaceRow(desc_row_, built_);
+  std::string& built = BuildReplacement(desc_row_);
+  built.assign(row, 0, kept);
+  AppendValue(built, blank, text);
+  bool same = RowReadsAs(desc_row_, built);
+  PutInPlace(desc_row_, built);
   return !same;
 }
 
@@ -693,9 +695,10 @@ bool MsgAreaBlock::SetPath(std::string_view path) {
   // The old path takes in all the block's Path lines and what follows a
   // value: the row may come out as it was.
   size_t row = path_rows_.back();
-  std::string replaced = ReplacePathValue(rows_[row], path);
-  bool changed = !RowReadsAs(row, replaced);
-  ReplaceRow(row, replaced);
+  std::string& built = BuildReplacement(row);
+  built = ReplacePathValue(rows_[row], path);
+  bool changed = !RowReadsAs(row, built);
+  PutInPlace(row, built);
   return changed;
 }
 

@@ -20,8 +20,10 @@
 //   included), upper case.
 // - For add mode, a TAG line anywhere in the file names an area, blocks or
 //   none (NextTagNamedBy).
-// - Netmail and local areas: see ProtectsBlock, and Update-Description
-//   mode's looser reading of the Style lines (StyleNamesNetOrLocal).
+// - Netmail and local areas are read two ways: any line of the block may
+//   mark one (ProtectsBlock), which keeps it from removal; a Style line
+//   with LOCAL or NET anywhere in it keeps it from the description lookup
+//   (MsgAreaBlock::StyleNamesNetOrLocal).
 // - The warnings are comment lines: an empty line, the text after ";", an
 //   empty line; those after a block follow its end line, the path group
 //   stands in front of it.
@@ -211,8 +213,12 @@ class MsgAreaBlock final : public ControlArea {
   bool WasInserted(size_t row) const;
   // The row as it was read, whatever the edits put in its place.
   std::string_view RowAsRead(size_t row) const;
-  // Puts `text` in place of a row; `text` is left with no use.
-  void ReplaceRow(size_t row, std::string& text);
+  // Where a row's new text is to be built; PutInPlace then swaps it in,
+  // and the string keeps what the row held as read (or, for a row that
+  // was replaced before, what the edit before put there).
+  std::string& BuildReplacement(size_t row);
+  void PutInPlace(size_t row, std::string& built) { rows_[row].swap(built); }
+  std::string& NewRowAsRead();
   bool RowReadsAs(size_t row, std::string_view built) const;
   bool GroupStandsInPlace(LineGroup group) const;
   size_t CutColumn() const;
@@ -247,7 +253,8 @@ class MsgAreaBlock final : public ControlArea {
   size_t desc_row_ = kNoRow;  // the last Desc line
   size_t cut_column_ = 0;     // of a Desc row the edits put in
 
-  // Worked out when first asked.
+  // Worked out as the lines are read when announced, else when first
+  // asked.
   bool path_known_ = false;
   std::string old_path_;
   std::optional<bool> net_or_local_;
@@ -262,7 +269,7 @@ class MsgAreaBlock final : public ControlArea {
   std::array<std::string_view, 6> added_path_group_;
   std::vector<LineGroup> warnings_after_;
   std::string scratch_;
-  std::string built_;
+  std::string rebuilt_;
 };
 
 class MsgAreaCtl final : public ControlFile {

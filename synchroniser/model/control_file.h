@@ -68,8 +68,8 @@ class ControlArea {
   // A netmail or local area: the tosser does not carry it, so it is never
   // removed for that.
   virtual bool IsNetOrLocal() = 0;
-  // Its style names netmail or local: no echo list describes it. (The
-  // format may read this more loosely than IsNetOrLocal.)
+  // Its style names netmail or local: no echo list describes it. (A format
+  // may read this otherwise than IsNetOrLocal: MSGAREA.CTL does.)
   virtual bool StyleNamesNetOrLocal() = 0;
   virtual AreaPlace Place() const = 0;
 
