@@ -542,7 +542,10 @@ std::string& MsgAreaBlock::InsertRow(size_t at) {
   move_down(desc_row_);
   inserted_rows_.push_back(at);
   // The new row, last, is carried up to its place.
-  for (size_t row = row_count_ - 1; row > at; --row) rows_[row].swap(rows_[row - 1]);
+  auto begin = rows_.begin();
+  std::rotate(begin + static_cast<std::ptrdiff_t>(at),
+              begin + static_cast<std::ptrdiff_t>(row_count_ - 1),
+              begin + static_cast<std::ptrdiff_t>(row_count_));
   return rows_[at];
 }
 
