@@ -18,8 +18,8 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/text_file.h"
-#include "synchroniser/echo_area_line.h"
-#include "synchroniser/run_limits.h"
+#include "synchroniser/formats/echo_area_line.h"
+#include "synchroniser/model/run_limits.h"
 
 namespace {
 

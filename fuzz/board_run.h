@@ -11,10 +11,10 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/fakes.h"
-#include "synchroniser/differential_boards.h"
-#include "synchroniser/driver.h"
-#include "synchroniser/lookups.h"
+#include "synchroniser/model/lookups.h"
+#include "synchroniser/run/driver.h"
 #include "tests/reference/reference_lookups.h"
+#include "tests/support/differential_boards.h"
 
 namespace tarnvel {
 

@@ -7,12 +7,11 @@
 
 #include "common/text.h"
 #include "fuzz/fuzz_input.h"
-#include "synchroniser/description_lookup.h"
-#include "synchroniser/existing_area.h"
-#include "synchroniser/rewrite_scan.h"
-#include "synchroniser/run_limits.h"
-#include "synchroniser/sqafix_config.h"
-#include "synchroniser/squish_lines.h"
+#include "synchroniser/formats/echo_list.h"
+#include "synchroniser/formats/msgarea_ctl.h"
+#include "synchroniser/formats/sqafix_config.h"
+#include "synchroniser/formats/squish_lines.h"
+#include "synchroniser/model/run_limits.h"
 #include "tests/reference/plain_lines.h"
 
 namespace tarnvel {

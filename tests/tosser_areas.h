@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synchroniser/tosser_config.h"
+#include "synchroniser/model/tosser_config.h"
 
 inline std::string AreaText(const tarnvel::TosserArea& area) {
   static const char* const kKinds[] = {"EchoArea", "NetArea", "BadArea", "DupeArea"};

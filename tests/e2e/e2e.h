@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "synchroniser/work_files.h"
+#include "synchroniser/run/work_files.h"
 
 // The work files' names, which the tests look for in TEMP.
 using tarnvel::kSqaFixWorkName;

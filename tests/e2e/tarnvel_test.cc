@@ -3,9 +3,9 @@
 // BoardRun, which checks that no input changed and TEMP is left empty.
 #include <gtest/gtest.h>
 
-#include "synchroniser/fake_board.h"
 #include "tests/e2e/add_mode_board.h"
 #include "tests/e2e/e2e.h"
+#include "tests/support/fake_board.h"
 
 namespace {
 

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_file.h"
-#include "synchroniser/escape_watch.h"
-#include "synchroniser/fake_board.h"
-#include "synchroniser/lookups.h"
-#include "synchroniser/progress.h"
-#include "synchroniser/squish_config.h"
-#include "synchroniser/work_files.h"
+#include "synchroniser/formats/msgarea_ctl.h"
+#include "synchroniser/formats/squish_config.h"
+#include "synchroniser/model/lookups.h"
+#include "synchroniser/run/escape_watch.h"
+#include "synchroniser/run/progress.h"
+#include "synchroniser/run/work_files.h"
 #include "tests/reference/reference_lookups.h"
+#include "tests/support/fake_board.h"
 
 namespace tarnvel {
 
@@ -41,13 +42,14 @@ class LookupsFixture : public testing::TestWithParam<LookupKind> {
   // The lookups over the sources as they stand.
   RunLookups& MakeLookups() {
     lookups = LookupsOfKind(GetParam())
-                  .Make(LookupSources{control_file, board.files, echo_list_paths,
+                  .Make(LookupSources{*control_file, board.files, echo_list_paths,
                                       have_sqafix ? &work : nullptr, tosser.get(), escape});
     return lookups;
   }
   void UseControlFile(const std::string& text) {
     board.files.AddFile("ctl", text);
-    control_file = TextReader(board.files.OpenForReading("ctl", nullptr), "ctl");
+    control_file =
+        std::make_unique<MsgAreaCtl>(TextReader(board.files.OpenForReading("ctl", nullptr), "ctl"));
   }
   void UseSqaFixWorkFile(const std::string& work_lines) {
     board.files.AddFile(WorkFilePath(work, kSqaFixWorkName), work_lines);
@@ -64,7 +66,7 @@ class LookupsFixture : public testing::TestWithParam<LookupKind> {
   FakeBoard board;
   ScreenProgress progress{board.screen};
   EscapeWatch escape{board.keyboard};
-  TextReader control_file;
+  std::unique_ptr<ControlFile> control_file = std::make_unique<MsgAreaCtl>(TextReader());
   std::vector<std::string> echo_list_paths;
   std::unique_ptr<WorkDirectory> work_dir = board.files.MakeWorkDirectory("/tmp/", "work.", nullptr);
   WorkFiles work{*work_dir, board.platform.paths};

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "common/text.h"
-#include "synchroniser/description_lookup.h"
-#include "synchroniser/existing_area.h"
-#include "synchroniser/rewrite_scan.h"
-#include "synchroniser/sqafix_config.h"
+#include "synchroniser/formats/echo_list.h"
+#include "synchroniser/formats/msgarea_ctl.h"
+#include "synchroniser/formats/sqafix_config.h"
 
 namespace tarnvel {
 

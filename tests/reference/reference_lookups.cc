@@ -3,37 +3,35 @@
 
 #include "common/text.h"
 #include "platform/text_file.h"
-#include "synchroniser/description_lookup.h"
-#include "synchroniser/escape_watch.h"
-#include "synchroniser/existing_area.h"
-#include "synchroniser/progress.h"
-#include "synchroniser/run_limits.h"
-#include "synchroniser/work_files.h"
+#include "synchroniser/formats/echo_list.h"
+#include "synchroniser/model/control_file.h"
+#include "synchroniser/model/run_limits.h"
+#include "synchroniser/run/escape_watch.h"
+#include "synchroniser/run/progress.h"
+#include "synchroniser/run/work_files.h"
 #include "tests/reference/plain_lines.h"
 
 namespace tarnvel {
 namespace {
 
+// The control file read from its start for every area, up to the first
+// tag that names it.
 class ReferenceControlFile final : public ControlFileLookup {
  public:
-  explicit ReferenceControlFile(TextReader& file) : file_(file) {}
+  explicit ReferenceControlFile(ControlFile& control) : control_(control) {}
 
-  bool IsEmpty() override {
-    file_.Rewind();
-    return file_.AtEnd();
-  }
+  bool IsEmpty() override { return control_.IsEmpty(); }
   bool NamesArea(std::string_view tag) override {
-    file_.Rewind();
-    std::string line;
-    while (!file_.AtEnd()) {
-      file_.ReadLine(line, kMaxLineLength);
-      if (IsTagLineFor(line, tag)) return true;
-    }
-    return false;
+    bool named = false;
+    control_.ReadNamedTags([&](std::string_view named_tag) {
+      named = named_tag == tag;
+      return !named;
+    });
+    return named;
   }
 
  private:
-  TextReader& file_;
+  ControlFile& control_;
 };
 
 class ReferenceEchoLists final : public EchoListLookup {
@@ -124,7 +122,7 @@ class ReferenceTosser final : public TosserLookup {
 class ReferenceLookupMaker final : public LookupMaker {
  public:
   RunLookups Make(const LookupSources& sources) const override {
-    RunLookups lookups{std::make_unique<ReferenceControlFile>(sources.ControlFile),
+    RunLookups lookups{std::make_unique<ReferenceControlFile>(sources.Control),
                        std::make_unique<ReferenceEchoLists>(sources.Files, sources.EchoListPaths),
                        nullptr, nullptr, nullptr};
     if (sources.SqaFixWorkFiles != nullptr)

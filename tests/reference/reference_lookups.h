@@ -6,7 +6,7 @@
 // measured against.
 #pragma once
 
-#include "synchroniser/lookups.h"
+#include "synchroniser/model/lookups.h"
 
 namespace tarnvel {
 
