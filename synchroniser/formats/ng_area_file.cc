@@ -789,6 +789,16 @@ bool NgAreaFile::InsertCommentsAfter(size_t line, const std::vector<std::string>
   return true;
 }
 
+bool NgAreaFile::ReplaceComment(size_t line, std::string comment) {
+  if (lines_[line].Kind != NgLineKind::kComment || comment.empty() || comment[0] != '#')
+    return false;
+  if (comment.size() > kNgLineLimit ||
+      comment.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    return false;
+  edits_[line].Text = std::move(comment);
+  return true;
+}
+
 void NgAreaFile::RemoveArea(size_t area) {
   const NgTablePlace& place = areas_[area].Place;
   for (size_t line = place.FirstLine; line <= place.LastLine; ++line)

@@ -263,6 +263,11 @@ class NgAreaFile {
     return InsertCommentsAfter(areas_[area].Place.LastLine, comments);
   }
 
+  // Puts `comment` in place of a comment line as read (an earlier run's
+  // note, rewritten): false, and nothing changed, for a line that is no
+  // comment or a text InsertCommentsAfter would refuse.
+  [[nodiscard]] bool ReplaceComment(size_t line, std::string comment);
+
   // Leaves out an area's table with its own comment lines, and what edits
   // added to them. The lines after its last line stay.
   void RemoveArea(size_t area);
