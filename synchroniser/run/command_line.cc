@@ -62,7 +62,9 @@ bool TakeFileOption(const std::string& argument, CommandLine& line) {
   screen.NewLine();
   screen.WriteLine("Error reading : " + path + " line " + Decimal(error.LineNumber));
   screen.NewLine();
-  screen.WriteLine("Reason : " + error.Reason);
+  std::string reason = error.Reason;
+  if (!reason.empty()) reason[0] = UpperAscii(reason[0]);
+  screen.WriteLine("Reason : " + reason);
   ReleaseAndStop();
 }
 
