@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/run/command_line.h"
 
-#include <cerrno>
-
 #include "common/file_error_report.h"
 #include "common/text.h"
 #include "platform/fatal_io_error.h"
@@ -112,7 +110,8 @@ void ReadNgMainFileOrStop(Platform& platform, RunState& state, RunFiles& files) 
   FileFailure failure;
   auto handle = platform.files.OpenRegularFileForReading(state.NgMainFilePath, &failure);
   if (!handle) {
-    if (failure.error == ENOENT || failure.error == ENOTDIR) return;
+    // DOS's "file not found" and "path not found", as every host reports them.
+    if (failure.dos_code == 2 || failure.dos_code == 3) return;
     ReportFileErrorAndStop(platform.screen, failure.dos_code, state.NgMainFilePath,
                            UnknownCodeLine::kShow);
   }
