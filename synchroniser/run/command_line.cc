@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/run/command_line.h"
 
+#include <algorithm>
+
 #include "common/file_error_report.h"
 #include "common/text.h"
 #include "platform/fatal_io_error.h"
@@ -86,19 +88,24 @@ void AskToGoOnWithoutControlFile(Platform& platform, const ModeList& modes) {
   ShowBanner(screen);
 }
 
-// The Unix board's files are read whole, and no bigger than this.
-constexpr size_t kMaxNgFileBytes = size_t{256} << 20;
+// The Unix board's files are read whole, and no bigger than this: a board
+// of 100,000 areas has some 2 million lines in 60 MB.
+constexpr size_t kMaxNgFileBytes = size_t{128} << 20;
+constexpr size_t kMaxNgFileLines = 4'000'000;
 
 std::string ReadWholeFile(ReadHandle& handle, const std::string& path, Screen& screen) {
   std::string bytes;
   std::string buffer(kTextBuffer, '\0');
+  size_t lines = 0;
   for (;;) {
     long n = handle.Read(buffer.data(), buffer.size());
     if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "reading", path);
     if (n == 0) return bytes;
     if (bytes.size() + static_cast<size_t>(n) > kMaxNgFileBytes)
-      RefuseToRead(screen, path, "The file is larger than 256 MB");
+      RefuseToRead(screen, path, "The file is larger than 128 MB");
     bytes.append(buffer.data(), static_cast<size_t>(n));
+    lines += static_cast<size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
+    if (lines > kMaxNgFileLines) RefuseToRead(screen, path, "The file has more than 4000000 lines");
   }
 }
 

@@ -378,6 +378,19 @@ TEST_F(CommandLineTest, AnAreaFileTheBoardCannotLoadIsRefusedWithItsLine) {
     EXPECT_EQ(fresh.files.Contents(dir + "MSGAREA.TRV"), "an earlier run's\n");
     EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0) << c.report;
   }
+  // The file is read whole, so its size is bounded (a device that never
+  // ends is refused here too).
+  {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/bbs/config/areas/msg");
+    fresh.files.AddFile(areas, std::string(4'000'001, '\n'));
+    fresh.files.AddFile("SQUISH.CFG", "");
+    EXPECT_EQ(fresh.Run({"-M" + areas, "-TSQUISH.CFG"}), 1);
+    EXPECT_TRUE(fresh.Snapshot().ends_with("\nError reading : " + areas +
+                                           "\n\nReason : The file has more than 4000000 lines\n"))
+        << fresh.Snapshot();
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+  }
   // A main file that is there but is no file to read is no missing one.
   FakeBoard fresh;
   fresh.files.AddDirectory("/bbs/config/areas/msg");
