@@ -333,6 +333,7 @@ TEST_F(CommandLineTest, AnAreaFileOfTheUnixBoardIsReadWithItsMainFile) {
     EXPECT_EQ(files.Control->LineEnd(), "\n") << c.control;
     bool main_is_input = std::find(files.Inputs.begin(), files.Inputs.end(), main) != files.Inputs.end();
     EXPECT_EQ(main_is_input, c.main_file.has_value()) << c.control;
+    files = RunFiles();  // its output is on this board's files
   }
   std::optional<RunState> ctl = Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"});
   ASSERT_TRUE(ctl);
