@@ -12,29 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/ng_board.h"
 #include "tests/support/fake_board.h"
 
 namespace {
 
-const char* const kNgBoardFiles[] = {"AREAS.BBS",  "BACKBONE.NA",         "SQAFIX.CFG",
-                                     "SQUISH.CFG", "config/maximus.toml", "config/areas/msg/areas.toml"};
-const std::string kAreas = "config/areas/msg/areas.toml";
+const std::string kAreas = kNgAreas;
 const std::string kOutput = "config/areas/msg/MSGAREA.TRV";
-
-std::string NgBoardFile(const std::string& name) {
-  return ReadFileBytes(std::string(SOURCE_DIR) + "/examples/ng-board/" + name);
-}
-
-// The example board in `board`, its areas.toml replaced by `areas` if given.
-void CopyNgBoard(const ScratchDir& board, const std::string& areas = "") {
-  for (const char* directory : {"config", "config/areas", "config/areas/msg"})
-    board.MakeDirectory(directory);
-  for (const std::string name : kNgBoardFiles) {
-    std::string bytes = NgBoardFile(name);
-    ASSERT_FALSE(bytes.empty()) << name;
-    board.Write(name, name == kAreas && !areas.empty() ? areas : bytes);
-  }
-}
 
 std::vector<std::string> WithAreas(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "-M" + kAreas);
