@@ -29,6 +29,15 @@ const std::string kInput = "Input Files :\n"
                            "Maximus NG area file : config/areas/msg/areas.toml\n"
                            "Maximus NG sys_path  : /var/spool/fido\n";
 
+// Add mode's files and output, and the blank line before its summary.
+const std::string kAddInput = kInput +
+                              "Squish SQUISH.CFG    : SQUISH.CFG\n"
+                              "SqaFix SQAFIX.CFG    : SQAFIX.CFG\n"
+                              "BACKBONE.NA-type     : BACKBONE.NA\n"
+                              "\n"
+                              "Output file          : config/areas/msg/MSGAREA.TRV\n"
+                              "\n";
+
 struct ModeRun {
   const char* kept;  // the output's bytes, in tests/e2e/ng_board_outputs/
   bool rewrite;      // -Desc, -Align or -Kill: the output is the whole file
@@ -39,23 +48,11 @@ struct ModeRun {
 const ModeRun kModes[] = {
     {"ADD.TRV", false,
      {"-TSQUISH.CFG", "-BBACKBONE.NA", "-RSQAFIX.CFG"},
-     kInput + "Squish SQUISH.CFG    : SQUISH.CFG\n"
-              "SqaFix SQAFIX.CFG    : SQAFIX.CFG\n"
-              "BACKBONE.NA-type     : BACKBONE.NA\n"
-              "\n"
-              "Output file          : config/areas/msg/MSGAREA.TRV\n"
-              "\n"
-              "Tarnvel added 7 areas to config/areas/msg/MSGAREA.TRV\n"},
+     kAddInput + "Tarnvel added 7 areas to config/areas/msg/MSGAREA.TRV\n"},
     {"PASS.TRV", false,
      {"-TSQUISH.CFG", "-BBACKBONE.NA", "-RSQAFIX.CFG", "-Pass"},
-     kInput + "Squish SQUISH.CFG    : SQUISH.CFG\n"
-              "SqaFix SQAFIX.CFG    : SQAFIX.CFG\n"
-              "BACKBONE.NA-type     : BACKBONE.NA\n"
-              "\n"
-              "Output file          : config/areas/msg/MSGAREA.TRV\n"
-              "\n"
-              "Tarnvel added 5 areas to config/areas/msg/MSGAREA.TRV\n"
-              "Tarnvel skipped 2 passthrough areas\n"},
+     kAddInput + "Tarnvel added 5 areas to config/areas/msg/MSGAREA.TRV\n"
+                 "Tarnvel skipped 2 passthrough areas\n"},
     {"DESC.TRV", true,
      {"-Desc", "-BBACKBONE.NA", "-RSQAFIX.CFG"},
      kInput + "SqaFix SQAFIX.CFG    : SQAFIX.CFG\n"
