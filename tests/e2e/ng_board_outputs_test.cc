@@ -153,7 +153,7 @@ TEST(NgBoardOutputsTest, ALineTheLoaderCannotReadStopsEveryModeWithItsFileAndLin
                                  "\n"
                                  "Error reading : config/areas/msg/areas.toml line 144\n"
                                  "\n"
-                                 "Reason : a single-quoted string (the BBS reads double quotes "
+                                 "Reason : A single-quoted string (the BBS reads double quotes "
                                  "only)\n");
     EXPECT_FALSE(run.board.Exists(kOutput));
   }
