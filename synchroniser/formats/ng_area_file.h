@@ -271,6 +271,8 @@ class NgAreaFile {
   // Leaves out an area's table with its own comment lines, and what edits
   // added to them. The lines after its last line stay.
   void RemoveArea(size_t area);
+  // Leaves out one line as read, and what edits added after it.
+  void RemoveLine(size_t line) { edits_[line].Removed = true; }
 
   // A new area's table after the file's last line. False, and nothing
   // changed, when a line of it would be longer than the loader reads.

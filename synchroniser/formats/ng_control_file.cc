@@ -118,6 +118,21 @@ bool NgControlArea::AddGroup(WarningText text) {
 
 bool NgControlArea::AddWarning(AreaWarning warning) { return AddGroup(TextOf(warning)); }
 
+// An earlier run's SqaFix comment: the line right after the description
+// key line, before the next table; kNoNgLine when there is none.
+size_t NgControlArea::SqaFixCommentLine() const {
+  const NgAreaFile& file = file_->file_;
+  const NgArea& area = Area();
+  size_t line = area.KeyLine[static_cast<size_t>(NgAreaKey::kDescription)];
+  if (line == kNoNgLine) return kNoNgLine;
+  size_t next = line + 1;
+  if (next >= file.LineCount() || (line == area.Place.LastLine && next >= area.Place.NextTableLine))
+    return kNoNgLine;
+  if (file.LineAt(next).Kind != NgLineKind::kComment || !file.Text(next).starts_with(kSqaFixPrefix))
+    return kNoNgLine;
+  return next;
+}
+
 // Right after the description key line: an earlier run's comment there is
 // rewritten, not stacked. A comment after the table's last line is parted
 // from a table that follows at once, which would take it for its own.
@@ -125,14 +140,13 @@ bool NgControlArea::PutSqaFixComment(std::string_view sqafix) {
   NgAreaFile& file = file_->file_;
   const NgArea& area = Area();
   std::string comment = NgSqaFixComment(sqafix);
+  if (size_t earlier = SqaFixCommentLine(); earlier != kNoNgLine) {
+    if (file.Text(earlier) == comment) return false;
+    return file.ReplaceComment(earlier, std::move(comment));
+  }
   size_t line = area.KeyLine[static_cast<size_t>(NgAreaKey::kDescription)];
   size_t after = line == kNoNgLine ? area.Place.LastLine : line;
   size_t next = after + 1;
-  if (line != kNoNgLine && next < file.LineCount() &&
-      file.LineAt(next).Kind == NgLineKind::kComment && file.Text(next).starts_with(kSqaFixPrefix)) {
-    if (file.Text(next) == comment) return false;
-    return file.ReplaceComment(next, std::move(comment));
-  }
   std::vector<std::string> lines = {std::move(comment)};
   if (after == area.Place.LastLine && area.Place.NextTableLine == next &&
       next < file.LineCount())
@@ -169,7 +183,12 @@ bool NgControlArea::AddMissingPath(std::string_view path) {
   return true;
 }
 
-void NgControlArea::Drop() { file_->file_.RemoveArea(index_); }
+void NgControlArea::Drop() {
+  // The comment stands outside the table when the description key ends it.
+  size_t sqafix = SqaFixCommentLine();
+  if (sqafix != kNoNgLine && sqafix > Area().Place.LastLine) file_->file_.RemoveLine(sqafix);
+  file_->file_.RemoveArea(index_);
+}
 
 // The file.
 

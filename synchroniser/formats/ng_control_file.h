@@ -16,7 +16,9 @@
 // - The warnings are comment lines after the table: an empty line, "#" and
 //   each line of the text, an empty line. A later run finds them anywhere
 //   between the table and the next one. The SqaFix description is a comment
-//   line right after the description key line.
+//   line right after the description key line; when that line ends the
+//   table, the comment stands outside it, and goes with it when it is
+//   dropped.
 // - Add mode writes a whole table for each new area (an empty line, then
 //   [[area]] and the keys in the order the BBS's own writer puts them),
 //   ready to append to the file.
@@ -68,6 +70,7 @@ class NgControlArea final : public ControlArea {
   bool GroupFollows(WarningText text) const;
   bool AddGroup(WarningText text);
   bool PutSqaFixComment(std::string_view sqafix);
+  size_t SqaFixCommentLine() const;
 
   NgControlFile* file_ = nullptr;
   size_t index_ = 0;
