@@ -15,34 +15,6 @@ std::string UnixLines(const Lines& lines) {
   return text;
 }
 
-// The warning groups as a sysop finds them in the area file.
-const Lines kNoDescriptionGroup = {
-    "",
-    "#WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line may",
-    "#be incorrect. Tarnvel may not correctly process this area as a result!",
-    "#Please fix this! (SEE DOCUMENTATION)",
-    "",
-};
-const Lines kNotInTosserGroup = {
-    "",
-    "#WARNING: The above area does NOT have a 'TAG <areatag>' line, or the line is",
-    "#incorrect. Tarnvel cannot correctly process this area as a result!",
-    "#Please fix this!",
-    "",
-};
-const Lines kPathAddedGroup = {
-    "",
-    "#WARNING: This area did not have a PATH in the original file. Tarnvel has",
-    "#added the path from SQUISH. Please check!",
-    "",
-};
-const Lines kNoPathGroup = {
-    "",
-    "#WARNING: This area does NOT have a path statement and Tarnvel could not get",
-    "#the path from SQUISH.CFG!!!",
-    "",
-};
-
 // What stands around every case: a division, comments, blank lines, keys
 // no area reads. None of it may change.
 const Lines kHead = {
@@ -195,27 +167,27 @@ TEST(NgDescTest, AnAreaWithoutADescriptionIsWarnedOfOnce) {
       {"an unknown tag: the group after the table",
        {"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]", "[[area]]", "tag = \"foo\"",
         "description = \"New text\"", "style = [\"Echo\"]"},
-       Join({"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"}, kNoDescriptionGroup,
+       Join({"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"}, kNgDescWarning,
             {"[[area]]", "tag = \"foo\"", "description = \"New text\"", "style = [\"Echo\"]"}),
        0, 1},
       {"an echo table without a tag",
        {"[[area]]", "name = \"Untagged\"", "style = [\"Echo\"]"},
-       Join({"[[area]]", "name = \"Untagged\"", "style = [\"Echo\"]"}, kNoDescriptionGroup), 0,
+       Join({"[[area]]", "name = \"Untagged\"", "style = [\"Echo\"]"}, kNgDescWarning), 0,
        1},
       {"an earlier run's group is found anywhere before the next table",
        Join({"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]", "# a note of the sysop"},
-            kNoDescriptionGroup, {"# free", "", "[[area]]", "tag = \"foo\"", "style = [\"Echo\"]",
+            kNgDescWarning, {"# free", "", "[[area]]", "tag = \"foo\"", "style = [\"Echo\"]",
                                   "description = \"New text\""}),
        Join({"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]", "# a note of the sysop"},
-            kNoDescriptionGroup, {"# free", "", "[[area]]", "tag = \"foo\"", "style = [\"Echo\"]",
+            kNgDescWarning, {"# free", "", "[[area]]", "tag = \"foo\"", "style = [\"Echo\"]",
                                   "description = \"New text\""}),
        0, 0},
       {"the group after another table is not this one's",
        Join({"[[area]]", "tag = \"foo\"", "style = [\"Echo\"]", "description = \"New text\""},
-            kNoDescriptionGroup, {"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"}),
+            kNgDescWarning, {"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"}),
        Join({"[[area]]", "tag = \"foo\"", "style = [\"Echo\"]", "description = \"New text\""},
-            kNoDescriptionGroup, {"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"},
-            kNoDescriptionGroup),
+            kNgDescWarning, {"[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"},
+            kNgDescWarning),
        0, 1},
   });
 }
@@ -273,16 +245,16 @@ TEST(NgAlignTest, MissingPathsAndUnknownTagsAreWarnedOfOnce) {
        {"[[area]]", "tag = \"foo\"", "style = [\"Echo\"]", "[[area]]", "tag = \"away\"",
         "path = \"/elsewhere/away\"", "style = [\"Echo\"]"},
        Join({"[[area]]", "tag = \"foo\"", "style = [\"Echo\"]", "path = \"msg/foo\""},
-            kPathAddedGroup,
+            kNgPathAddedWarning,
             {"[[area]]", "tag = \"away\"", "path = \"/elsewhere/away\"", "style = [\"Echo\"]"}),
        1, 1},
       {"no path anywhere: that warning, and the tosser's",
        {"[[area]]", "tag = \"gone\"", "style = [\"Echo\"]"},
-       Join({"[[area]]", "tag = \"gone\"", "style = [\"Echo\"]"}, kNoPathGroup,
-            kNotInTosserGroup),
+       Join({"[[area]]", "tag = \"gone\"", "style = [\"Echo\"]"}, kNgNoPathWarning,
+            kNgAlignWarning),
        1, 2},
       {"a path the tosser lacks the tag of", Table("gone", "msg/gone"),
-       Join(Table("gone", "msg/gone"), kNotInTosserGroup), 0, 1},
+       Join(Table("gone", "msg/gone"), kNgAlignWarning), 0, 1},
   });
 }
 
@@ -323,7 +295,7 @@ TEST(NgKillTest, DropsTheTablesOfEchoAreasTheTosserLacks) {
       {"a kept area without a path gets the tosser's",
        {"[[area]]", "tag = \"foo\"", "style = [\"Echo\"]"},
        Join({"[[area]]", "tag = \"foo\"", "style = [\"Echo\"]", "path = \"msg/foo\""},
-            kPathAddedGroup),
+            kNgPathAddedWarning),
        1, 1},
   });
 }
@@ -337,7 +309,7 @@ TEST(NgControlFileTest, AddedLinesEndAsTheFilesLinesDo) {
             DosLines(Join({"[[area]]", "tag = \"both\"", "style = [\"Echo\"]",
                            "description = \"Echo text\"", "# SqaFix description = \"Sqa text\"",
                            "", "[[area]]", "tag = \"unknown\"", "style = [\"Echo\"]"},
-                          kNoDescriptionGroup)));
+                          kNgDescWarning)));
 }
 
 TEST(NgControlFileTest, ReadNamedTagsGivesEveryTagInTheOrderOfTheFile) {
