@@ -251,7 +251,9 @@ void NgControlFile::AddArea(const TosserArea& area,
   show(KeyLine(NgAreaKey::kName, NgQuoted(table.Name)));
 
   NewAreaDescription description = describe();
-  table.Description = std::string(description.Description);
+  // As Update-Description mode would set it: else its first run would
+  // change the table just added.
+  table.Description = std::string(WithoutLeadingBlanksAndTabs(description.Description));
   if (description.SqaFixComment) table.SqaFixDescription = std::string(*description.SqaFixComment);
   std::vector<std::string> lines = NgNewAreaLines(table);
   for (const std::string& line : lines) out.WriteLine(line);

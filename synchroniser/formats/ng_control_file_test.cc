@@ -390,7 +390,7 @@ TEST(NgControlFileTest, AnAreaSaysWhatItsTableSays) {
 // Add mode: a whole table for each new area, and its screen form.
 TEST(NgAddTest, WritesATableForEachNewAreaAndShowsItOnTheForm) {
   ModeFixture fixture(25);
-  fixture.EchoList({Listed("NEW.AREA", "The new area")});
+  fixture.EchoList({Listed("NEW.AREA", "  The new area")});
   fixture.SqaFixEntries({"NEW.AREA /x \"From SqaFix\""});
   fixture.state.SqaFixCfgPath = "/SQAFIX.CFG";
   fixture.EchoAreas({"OLD /bbs/msg/old -$", "NEW.AREA /bbs/msg/new -$ -p1:2/3",

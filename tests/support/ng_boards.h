@@ -7,9 +7,9 @@
 //
 // The conversion takes the control file as the synchroniser reads
 // MSGAREA.CTL, for the shapes the generator writes on a board that is not
-// hostile: a block's MsgArea name, its Desc text, its Path words joined
-// (their case kept), its Style words up to a ";", its Tag up to a ";" or
-// "%". Every other line outside the blocks becomes a comment line, an
+// hostile: a block's MsgArea name, its Desc text, its Path words up to a
+// ";" joined (their case kept), its Style words up to a ";", its Tag up to
+// a ";" or "%". Every other line outside the blocks becomes a comment line, an
 // empty one stays empty.
 #pragma once
 
@@ -35,10 +35,15 @@ struct CtlBlock {
   std::string Name;
   std::optional<std::string> Description;
   std::optional<std::string> Path;
+  std::string PathComment;
   std::optional<std::string> Tag;
   std::string Acs;
   std::string Origin;
   std::vector<std::string> Style;
+  // The text of a comment row ";... SqaFix Desc <text>" in it.
+  std::string SqaFix;
+  // The first lines of the warnings in it or after it, without their ";".
+  Lines Warnings;
   // The lines after its end line up to the next block's opening line.
   Lines After;
 };
@@ -100,20 +105,31 @@ inline CtlReading ReadCtlBlocks(const std::string& bytes) {
         reading.Blocks.push_back({});
         open = &reading.Blocks.back();
         open->Name = TrimBlanks(value);
+      } else if (reading.Blocks.empty()) {
+        reading.Before.push_back(line);
       } else {
-        (reading.Blocks.empty() ? reading.Before : reading.Blocks.back().After).push_back(line);
+        reading.Blocks.back().After.push_back(line);
+        if (line.starts_with(";WARNING")) reading.Blocks.back().Warnings.push_back(line.substr(1));
       }
       continue;
     }
-    if (TrimBlanks(line).starts_with(";")) continue;  // a SqaFix comment row
+    if (line.starts_with(";WARNING")) open->Warnings.push_back(line.substr(1));
+    if (TrimBlanks(line).starts_with(";")) {
+      size_t at = line.find("SqaFix Desc");
+      if (at != std::string::npos) open->SqaFix = TrimBlanks(line.substr(at + 11));
+      continue;
+    }
     if (keyword == "END") {
       open = nullptr;
     } else if (keyword == "DESC") {
       open->Description = value;
     } else if (keyword == "PATH") {
+      // What follows a ";" is a comment, which the area file keeps as one.
+      size_t comment = std::min(value.find(';'), value.size());
       std::string path;
-      for (const std::string& word : WordsOf(value)) path += word;
+      for (const std::string& word : WordsOf(value.substr(0, comment))) path += word;
       open->Path = path;
+      if (comment < value.size()) open->PathComment = value.substr(comment + 1);
     } else if (keyword == "STYLE") {
       open->Style = WordsOf(value.substr(0, std::min(value.find(';'), value.size())));
     } else if (keyword == "TAG") {
@@ -185,7 +201,8 @@ inline NgBoard ConvertToNgBoard(const std::string& msgarea_ctl, std::mt19937_64&
         path = path.substr(below.size());
         if (chance(0.2)) path = "./" + path;
       }
-      keys.push_back(key("path", TomlString(path)));
+      keys.push_back(key("path", TomlString(path)) +
+                     (block.PathComment.empty() ? "" : " #" + block.PathComment));
     }
     keys.push_back(key("origin", TomlString(block.Origin)));
     std::string style = "[";
