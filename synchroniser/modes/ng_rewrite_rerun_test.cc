@@ -3,13 +3,17 @@
 // in place of areas.toml, add mode's is appended to it. The second night,
 // with the same other files, finds nothing to do, for each mode alone and
 // for the three run in turn; the first night's output is the area file
-// with only the mode's own edits, and the BBS's reader takes every output.
-// 24 generated boards of 20 to 120 areas, in four chunks.
+// with only the mode's own edits, and the reader takes every output. (Run
+// by hand over these outputs, the BBS's own loader loads every one, and
+// reads each table's name, tag, path, description and style words as the
+// reader does.) 24 generated boards of 20 to 120 areas, in four chunks.
 #include <gtest/gtest.h>
 
 #include "synchroniser/formats/ng_area_file.h"
+#include "synchroniser/formats/sqafix_config.h"
 #include "tests/expected_warnings.h"
 #include "tests/support/differential_boards.h"
+#include "tests/support/mode_fixture.h"
 #include "tests/support/ng_boards.h"
 
 namespace tarnvel {
@@ -149,6 +153,33 @@ void ExpectLineEnds(const std::string& output, bool crlf, const std::string& wha
   EXPECT_EQ(cr, crlf ? lf : 0) << what;
 }
 
+// The second night once more, the mode alone on files in memory: its
+// output is the file byte for byte, and it counts nothing (a run that
+// only repeated a warning would say "No areas changed" all the same).
+void ExpectTheSameFileBack(const GeneratedNgBoard& board, const std::string& output,
+                           const Lines& options, const std::string& what) {
+  ModeFixture fixture;
+  for (const auto& [name, bytes] : board.inputs) {
+    fixture.files.AddFile(name, bytes);
+    fixture.files.AddFile("/" + name, bytes);
+  }
+  for (const std::string& option : options) {
+    if (option.starts_with("-B")) fixture.state.EchoListPaths.push_back(option.substr(2));
+    if (option.starts_with("-R")) {
+      fixture.state.SqaFixCfgPath = option.substr(2);
+      WriteSqaFixWorkFile(fixture.files, fixture.state.SqaFixCfgPath, fixture.work,
+                          fixture.escape);
+    }
+  }
+  fixture.NgControlText(output, board.ng.SysPath);
+  std::string mode = options[0];
+  for (char& c : mode) c = UpperAscii(c);
+  fixture.Start(mode);
+  EXPECT_EQ(fixture.Output(), output) << what;
+  EXPECT_EQ(fixture.counters.AreasChanged, 0) << what;
+  EXPECT_EQ(fixture.counters.WarningsGiven, 0) << what;
+}
+
 struct NightCounts {
   int with_output = 0;
   int warnings = 0;
@@ -189,6 +220,7 @@ void CheckNights(const GeneratedNgBoard& board, const std::string& name, NightCo
     ExpectOnlyTheModesEdits(options[0], *file, control_lines, SplitTextLines(first.output),
                             GivenOnScreen(first.screen), what);
     ExpectNothingChanged(night(first.output, options), what + ", the second night");
+    ExpectTheSameFileBack(board, first.output, options, what + ", the second night alone");
   }
 
   // Add mode: its tables appended to the file, the next night adds none.
@@ -215,9 +247,11 @@ void CheckNights(const GeneratedNgBoard& board, const std::string& name, NightCo
     if (first.output_exists && !first.output.empty()) current = first.output;
   }
   ASSERT_TRUE(ReadBack(current, name + ", all three in turn"));
-  for (const Lines& options : in_turn)
-    ExpectNothingChanged(night(current, options),
-                         name + " " + options[0] + ", the second night of all three in turn");
+  for (const Lines& options : in_turn) {
+    std::string what = name + " " + options[0] + ", the second night of all three in turn";
+    ExpectNothingChanged(night(current, options), what);
+    ExpectTheSameFileBack(board, current, options, what + ", alone");
+  }
 }
 
 class NgRewriteRerunTest : public testing::TestWithParam<uint64_t> {};
