@@ -348,17 +348,6 @@ TEST(NgControlFileTest, ReadNamedTagsGivesEveryTagInTheOrderOfTheFile) {
   }
 }
 
-// What an area says, in one line.
-std::string Facts(ControlArea& area) {
-  std::string style;
-  for (const std::string& word : area.StyleWords()) style += (style.empty() ? "" : " ") + word;
-  return std::string(area.Tag()) + "|" + std::string(area.Name()) + "|" +
-         std::string(area.Description()) + "|" + std::string(area.Path()) + "|" + style + "|" +
-         (area.IsNetOrLocal() ? "net or local" : "echo") + "|" +
-         (area.StyleNamesNetOrLocal() ? "not looked up" : "looked up") + "|" +
-         std::to_string(area.Place().FirstLine) + "-" + std::to_string(area.Place().LastLine);
-}
-
 TEST(NgControlFileTest, AnAreaSaysWhatItsTableSays) {
   ModeFixture fixture;
   fixture.NgControlText(
@@ -374,7 +363,7 @@ TEST(NgControlFileTest, AnAreaSaysWhatItsTableSays) {
   size_t outside = 0;
   while (!file.AtEnd()) {
     if (ControlArea* area = file.ReadItem())
-      facts.push_back(Facts(*area));
+      facts.push_back(FactsOf(*area));
     else
       ++outside;
   }

@@ -141,19 +141,10 @@ struct Totals {
 };
 
 void CompareBoards(uint64_t seed, Totals& totals) {
-  BoardShape shape;
-  shape.seed = seed;
-  std::mt19937_64 random(seed * 15485863);
-  shape.areas = std::uniform_int_distribution<int>(20, 120)(random);
-  shape.echo_lists = static_cast<int>(seed % 3) + 1;
-  shape.split_config = seed % 2 == 1;
-  GeneratedBoard files = GenerateBoard(shape);
-  Files inputs = BoardInputsButControlFile(files);
-  Lines lists;
-  for (size_t i = 0; i < files.echo_lists.size(); ++i)
-    lists.push_back("-BLIST" + std::to_string(i + 1) + ".NA");
-  NgBoard ng = ConvertToNgBoard(files.msgarea_ctl, random, seed % 3 != 1,
-                                seed % 2 == 0 ? "\n" : "\r\n");
+  GeneratedNgBoard board = MakeNgBoard(seed);
+  const Files& inputs = board.inputs;
+  const Lines& lists = board.list_options;
+  const NgBoard& ng = board.ng;
 
   const std::vector<Lines> option_sets = {
       Join({"-RSQAFIX.CFG"}, lists),
@@ -166,7 +157,7 @@ void CompareBoards(uint64_t seed, Totals& totals) {
     std::string what = "seed " + std::to_string(seed) + " " + testing::PrintToString(options);
     FakeBoard ctl;
     for (const auto& [name, bytes] : inputs) ctl.files.AddFile(name, bytes);
-    ctl.files.AddFile("MSGAREA.CTL", files.msgarea_ctl);
+    ctl.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
     int ctl_status = ctl.Run(Join({"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"}, options));
     std::string ctl_screen = ctl.Snapshot();
     NgNight night = RunNgNight(inputs, ng.MainFile, ng.AreaFile, options);
@@ -175,7 +166,7 @@ void CompareBoards(uint64_t seed, Totals& totals) {
 
     bool add = options[0] != "-Desc" && options[0] != "-Align" && options[0] != "-Kill";
     bool ctl_output = ctl.files.Exists("OUT");
-    std::string ctl_bytes = ctl_output ? ctl.files.Contents("OUT") : files.msgarea_ctl;
+    std::string ctl_bytes = ctl_output ? ctl.files.Contents("OUT") : board.msgarea_ctl;
     std::string ng_bytes = night.output_exists ? night.output : ng.AreaFile;
     ExpectSameAreas(CtlAreas(ctl_bytes, add), NgAreas(ng_bytes, ng.SysPath, add), what);
 

@@ -19,33 +19,8 @@
 namespace tarnvel {
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
 constexpr uint64_t kNgBoardsPerChunk = 6;
 constexpr uint64_t kNgBoardChunks = 4;
-
-struct GeneratedNgBoard {
-  Files inputs;  // SQUISH.CFG and its parts, SQAFIX.CFG, the echo lists
-  Lines list_options;
-  NgBoard ng;
-};
-
-GeneratedNgBoard MakeNgBoard(uint64_t seed) {
-  GeneratedNgBoard board;
-  BoardShape shape;
-  shape.seed = seed;
-  std::mt19937_64 random(seed * 104729);
-  shape.areas = std::uniform_int_distribution<int>(20, 120)(random);
-  shape.echo_lists = static_cast<int>(seed % 3) + 1;
-  shape.split_config = seed % 2 == 0;
-  GeneratedBoard files = GenerateBoard(shape);
-  board.inputs = BoardInputsButControlFile(files);
-  for (size_t i = 0; i < files.echo_lists.size(); ++i)
-    board.list_options.push_back("-BLIST" + std::to_string(i + 1) + ".NA");
-  board.ng = ConvertToNgBoard(files.msgarea_ctl, random, seed % 3 != 0,
-                              seed % 2 == 0 ? "\r\n" : "\n");
-  return board;
-}
 
 std::optional<NgAreaFile> ReadBack(const std::string& bytes, const std::string& what) {
   NgReadError error;

@@ -169,6 +169,19 @@ inline std::string EchoOf(const std::vector<std::string>& lines) {
   return text;
 }
 
+// What an area says, as one line: tag, name, description, path, style
+// words, netmail or local (by the Kill and the Update-Description
+// readings), and the lines it stands on.
+inline std::string FactsOf(ControlArea& area) {
+  std::string style;
+  for (const std::string& word : area.StyleWords()) style += (style.empty() ? "" : " ") + word;
+  return std::string(area.Tag()) + "|" + std::string(area.Name()) + "|" +
+         std::string(area.Description()) + "|" + std::string(area.Path()) + "|" + style + "|" +
+         (area.IsNetOrLocal() ? "net or local" : "echo") + "|" +
+         (area.StyleNamesNetOrLocal() ? "not looked up" : "looked up") + "|" +
+         std::to_string(area.Place().FirstLine) + "-" + std::to_string(area.Place().LastLine);
+}
+
 // A case of a rewrite mode: the lines of the control file, the output, and
 // what the run counts.
 struct ModeCase {

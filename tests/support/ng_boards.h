@@ -24,6 +24,7 @@
 #include "common/text.h"
 #include "synchroniser/model/counters.h"
 #include "tests/lines.h"
+#include "tests/support/differential_boards.h"
 #include "tests/support/fake_board.h"
 
 namespace tarnvel {
@@ -215,6 +216,34 @@ inline NgBoard ConvertToNgBoard(const std::string& msgarea_ctl, std::mt19937_64&
     outside(block.After);
   }
   for (const std::string& line : out) board.AreaFile += line + line_end;
+  return board;
+}
+
+// A generated board in both forms: its tosser's files, echo lists and
+// SQAFIX.CFG, its MSGAREA.CTL, and the same areas as an NG board (with
+// sys_path on two boards of three, CR LF line ends on every other).
+struct GeneratedNgBoard {
+  std::map<std::string, std::string> inputs;  // by name, the control file left out
+  Lines list_options;                         // "-BLIST1.NA" and on
+  std::string msgarea_ctl;
+  NgBoard ng;
+};
+
+inline GeneratedNgBoard MakeNgBoard(uint64_t seed) {
+  GeneratedNgBoard board;
+  BoardShape shape;
+  shape.seed = seed;
+  std::mt19937_64 random(seed * 104729);
+  shape.areas = std::uniform_int_distribution<int>(20, 120)(random);
+  shape.echo_lists = static_cast<int>(seed % 3) + 1;
+  shape.split_config = seed % 2 == 0;
+  GeneratedBoard files = GenerateBoard(shape);
+  board.inputs = BoardInputsButControlFile(files);
+  for (size_t i = 0; i < files.echo_lists.size(); ++i)
+    board.list_options.push_back("-BLIST" + std::to_string(i + 1) + ".NA");
+  board.msgarea_ctl = files.msgarea_ctl;
+  board.ng = ConvertToNgBoard(files.msgarea_ctl, random, seed % 3 != 0,
+                              seed % 2 == 0 ? "\r\n" : "\n");
   return board;
 }
 
