@@ -113,7 +113,30 @@ bool NgControlArea::GroupFollows(WarningText text) const {
 
 bool NgControlArea::AddGroup(WarningText text) {
   if (GroupFollows(text)) return false;
-  return file_->file_.InsertCommentsAfterArea(index_, CommentGroup(text));
+  return file_->file_.InsertCommentsAfter(EndLine(), CommentGroup(text));
+}
+
+// Where lines added after the table go: after its SqaFix comment when that
+// stands outside it, which keeps the comment right after the description.
+size_t NgControlArea::EndLine() const {
+  size_t sqafix = SqaFixCommentLine();
+  size_t last = Area().Place.LastLine;
+  return sqafix != kNoNgLine && sqafix > last ? sqafix : last;
+}
+
+// The lines of a path warning right after the table, 0 when none stands
+// there.
+size_t NgControlArea::PathGroupLength() const {
+  const NgAreaFile& file = file_->file_;
+  size_t first = EndLine() + 1;
+  for (WarningText text : {WarningText(kNoPathLines), WarningText(kPathAddedLines)}) {
+    std::vector<std::string> group = CommentGroup(text);
+    if (first + group.size() > Area().Place.NextTableLine) continue;
+    size_t i = 0;
+    while (i < group.size() && file.Text(first + i) == group[i]) ++i;
+    if (i == group.size()) return group.size();
+  }
+  return 0;
 }
 
 bool NgControlArea::AddWarning(AreaWarning warning) { return AddGroup(TextOf(warning)); }
@@ -174,19 +197,19 @@ bool NgControlArea::SetPath(std::string_view path) {
 
 bool NgControlArea::AddMissingPath(std::string_view path) {
   if (path.empty()) return AddGroup(kNoPathLines);
-  if (!file_->file_.SetAreaString(index_, NgAreaKey::kPath,
-                                  NgPathToWrite(path, file_->sys_path_)))
+  size_t end = EndLine();
+  if (!file_->file_.SetAreaString(index_, NgAreaKey::kPath, NgPathToWrite(path, file_->sys_path_),
+                                  end == Area().Place.LastLine ? kNoNgLine : end))
     return false;
   // The path is new, whatever stood between the tables from before: so is
   // its note. (Comment lines of this text always go in.)
-  static_cast<void>(file_->file_.InsertCommentsAfterArea(index_, CommentGroup(kPathAddedLines)));
+  static_cast<void>(file_->file_.InsertCommentsAfter(end, CommentGroup(kPathAddedLines)));
   return true;
 }
 
 void NgControlArea::Drop() {
-  // The comment stands outside the table when the description key ends it.
-  size_t sqafix = SqaFixCommentLine();
-  if (sqafix != kNoNgLine && sqafix > Area().Place.LastLine) file_->file_.RemoveLine(sqafix);
+  size_t end = EndLine();
+  file_->file_.RemoveLines(Area().Place.LastLine + 1, end + 1 + PathGroupLength());
   file_->file_.RemoveArea(index_);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/formats/ng_control_file.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/mode_fixture.h"
@@ -298,6 +300,49 @@ TEST(NgKillTest, DropsTheTablesOfEchoAreasTheTosserLacks) {
             kNgPathAddedWarning),
        1, 1},
   });
+}
+
+// What one mode writes after a table, another finds again where it put it,
+// and a dropped table takes along: Update-Description mode's SqaFix
+// comment, the path warnings (which MSGAREA.CTL keeps inside the block).
+TEST(NgControlFileTest, TheModesInTurnFindEachOthersLinesAgain) {
+  auto board = [](ModeFixture& fixture) {
+    DescBoard(fixture);
+    fixture.EchoAreas({"BOTH /bbs/msg/both -$"});
+  };
+  auto run = [&board](std::string_view mode, const Lines& control) {
+    NgRun night(mode, board, UnixLines(Join(kHead, control, kTail)), "/bbs");
+    return std::make_tuple(night.fixture.Output(), night.fixture.counters.AreasChanged,
+                           night.fixture.counters.WarningsGiven);
+  };
+  Lines described = {"[[area]]", "tag = \"both\"", "style = [\"Echo\"]",
+                     "description = \"Echo text\"", "# SqaFix description = \"Sqa text\""};
+  Lines aligned = Join(described, {"path = \"msg/both\""}, kNgPathAddedWarning);
+  EXPECT_EQ(run("-DESC", {"[[area]]", "tag = \"both\"", "style = [\"Echo\"]",
+                          "description = \"Old\""}),
+            std::make_tuple(UnixLines(Join(kHead, described, kTail)), Counter{1}, Counter{0}));
+  EXPECT_EQ(run("-ALIGN", described),
+            std::make_tuple(UnixLines(Join(kHead, aligned, kTail)), Counter{1}, Counter{1}))
+      << "the path key after the comment: the comment still follows the description";
+  for (const char* mode : {"-DESC", "-ALIGN", "-KILL"})
+    EXPECT_EQ(run(mode, aligned),
+              std::make_tuple(UnixLines(Join(kHead, aligned, kTail)), Counter{0}, Counter{0}))
+        << mode;
+
+  // A table the tosser lacks, without a path: Path-Align mode's two
+  // warnings; Kill mode then drops the table with its path warning.
+  Lines gone = {"[[area]]", "tag = \"gone\"", "style = [\"Echo\"]"};
+  Lines warned = Join(gone, kNgNoPathWarning, kNgAlignWarning);
+  EXPECT_EQ(run("-ALIGN", gone),
+            std::make_tuple(UnixLines(Join(kHead, warned, kTail)), Counter{1}, Counter{2}));
+  EXPECT_EQ(run("-KILL", Join(aligned, warned)),
+            std::make_tuple(UnixLines(Join(kHead, Join(aligned, kNgAlignWarning), kTail)),
+                            Counter{1}, Counter{0}))
+      << "Path-Align mode's other warning stands between the tables, and stays";
+  Lines added = Join({"[[area]]", "tag = \"gone\"", "style = [\"Echo\"]", "path = \"x\""},
+                     kNgPathAddedWarning);
+  EXPECT_EQ(run("-KILL", Join(aligned, added)),
+            std::make_tuple(UnixLines(Join(kHead, aligned, kTail)), Counter{1}, Counter{0}));
 }
 
 // The edits take the file's own line end, and the lines as read keep theirs.

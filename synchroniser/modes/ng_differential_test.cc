@@ -23,8 +23,6 @@
 namespace tarnvel {
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
 constexpr uint64_t kBoardsPerChunk = 6;
 constexpr uint64_t kChunks = 4;
 
@@ -140,12 +138,65 @@ struct Totals {
   Counter case_only = 0;
 };
 
+struct BothNights {
+  std::string ctl_screen;
+  bool ctl_output = false;
+  std::string ctl_bytes;  // the output, or the control file run on when none
+  NgNight ng;
+  std::string ng_bytes;
+};
+
+// One mode on both forms of the board, each on its control file; the areas
+// each leaves compared, and its counts.
+BothNights CompareNights(const GeneratedNgBoard& board, const std::string& msgarea_ctl,
+                         const std::string& area_file, const Lines& options,
+                         const std::string& what, Totals& totals) {
+  BothNights both;
+  FakeBoard ctl;
+  for (const auto& [name, bytes] : board.inputs) ctl.files.AddFile(name, bytes);
+  ctl.files.AddFile("MSGAREA.CTL", msgarea_ctl);
+  int ctl_status = ctl.Run(Join({"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"}, options));
+  both.ctl_screen = ctl.Snapshot();
+  both.ng = RunNgNight(board.inputs, board.ng.MainFile, area_file, options);
+  EXPECT_EQ(ctl_status, 0) << what << "\n" << both.ctl_screen;
+  EXPECT_EQ(both.ng.status, 0) << what << "\n" << both.ng.screen;
+
+  bool add = options[0] != "-Desc" && options[0] != "-Align" && options[0] != "-Kill";
+  both.ctl_output = ctl.files.Exists("OUT");
+  both.ctl_bytes = both.ctl_output ? ctl.files.Contents("OUT") : msgarea_ctl;
+  both.ng_bytes = both.ng.output_exists ? both.ng.output : area_file;
+  ExpectSameAreas(CtlAreas(both.ctl_bytes, add), NgAreas(both.ng_bytes, board.ng.SysPath, add),
+                  what);
+
+  Counter case_only = options[0] == "-Align" && both.ng.output_exists
+                          ? CaseOnlyRewrites(area_file, both.ng.output, board.ng.SysPath)
+                          : 0;
+  totals.case_only += case_only;
+  Counter ctl_changed = ChangedOnScreen(both.ctl_screen);
+  EXPECT_EQ(ChangedOnScreen(both.ng.screen), ctl_changed + case_only) << what;
+  EXPECT_EQ(GivenOnScreen(both.ng.screen), GivenOnScreen(both.ctl_screen)) << what;
+  if (case_only == 0) {
+    EXPECT_EQ(both.ng.output_exists, both.ctl_output) << what;
+  }
+  if (add) {
+    size_t at = both.ctl_screen.find("\nTarnvel added ");
+    EXPECT_NE(at, std::string::npos) << what << "\n" << both.ctl_screen;
+    if (at != std::string::npos) {
+      EXPECT_NE(both.ng.screen.find(
+                    both.ctl_screen.substr(at, both.ctl_screen.find('\n', at + 1) - at)),
+                std::string::npos)
+          << what << "\n" << both.ng.screen;
+    }
+  }
+  totals.changed += ctl_changed;
+  totals.warnings += GivenOnScreen(both.ctl_screen);
+  return both;
+}
+
 void CompareBoards(uint64_t seed, Totals& totals) {
   GeneratedNgBoard board = MakeNgBoard(seed);
-  const Files& inputs = board.inputs;
   const Lines& lists = board.list_options;
-  const NgBoard& ng = board.ng;
-
+  std::string name = "seed " + std::to_string(seed) + " ";
   const std::vector<Lines> option_sets = {
       Join({"-RSQAFIX.CFG"}, lists),
       Join({"-Desc", "-RSQAFIX.CFG"}, lists),
@@ -153,42 +204,20 @@ void CompareBoards(uint64_t seed, Totals& totals) {
       {"-Align"},
       {"-Kill"},
   };
-  for (const Lines& options : option_sets) {
-    std::string what = "seed " + std::to_string(seed) + " " + testing::PrintToString(options);
-    FakeBoard ctl;
-    for (const auto& [name, bytes] : inputs) ctl.files.AddFile(name, bytes);
-    ctl.files.AddFile("MSGAREA.CTL", board.msgarea_ctl);
-    int ctl_status = ctl.Run(Join({"-MMSGAREA.CTL", "-TSQUISH.CFG", "-OOUT"}, options));
-    std::string ctl_screen = ctl.Snapshot();
-    NgNight night = RunNgNight(inputs, ng.MainFile, ng.AreaFile, options);
-    ASSERT_EQ(ctl_status, 0) << what << "\n" << ctl_screen;
-    ASSERT_EQ(night.status, 0) << what << "\n" << night.screen;
+  for (const Lines& options : option_sets)
+    CompareNights(board, board.msgarea_ctl, board.ng.AreaFile, options,
+                  name + testing::PrintToString(options), totals);
 
-    bool add = options[0] != "-Desc" && options[0] != "-Align" && options[0] != "-Kill";
-    bool ctl_output = ctl.files.Exists("OUT");
-    std::string ctl_bytes = ctl_output ? ctl.files.Contents("OUT") : board.msgarea_ctl;
-    std::string ng_bytes = night.output_exists ? night.output : ng.AreaFile;
-    ExpectSameAreas(CtlAreas(ctl_bytes, add), NgAreas(ng_bytes, ng.SysPath, add), what);
-
-    Counter case_only = options[0] == "-Align" && night.output_exists
-                            ? CaseOnlyRewrites(ng.AreaFile, night.output, ng.SysPath)
-                            : 0;
-    totals.case_only += case_only;
-    Counter ctl_changed = ChangedOnScreen(ctl_screen);
-    EXPECT_EQ(ChangedOnScreen(night.screen), ctl_changed + case_only) << what;
-    EXPECT_EQ(GivenOnScreen(night.screen), GivenOnScreen(ctl_screen)) << what;
-    if (case_only == 0) {
-      EXPECT_EQ(night.output_exists, ctl_output) << what;
-    }
-    if (add) {
-      size_t at = ctl_screen.find("\nTarnvel added ");
-      ASSERT_NE(at, std::string::npos) << what << "\n" << ctl_screen;
-      EXPECT_NE(night.screen.find(ctl_screen.substr(at, ctl_screen.find('\n', at + 1) - at)),
-                std::string::npos)
-          << what << "\n" << night.screen;
-    }
-    totals.changed += ctl_changed;
-    totals.warnings += GivenOnScreen(ctl_screen);
+  // The three in turn, each output put in place as the nightly job does:
+  // Kill then drops tables that carry what the others wrote.
+  std::string ctl_current = board.msgarea_ctl;
+  std::string ng_current = board.ng.AreaFile;
+  for (const Lines& options :
+       {Join({"-Desc", "-RSQAFIX.CFG"}, lists), Lines{"-Align"}, Lines{"-Kill"}}) {
+    BothNights both = CompareNights(board, ctl_current, ng_current, options,
+                                    name + options[0] + " in turn", totals);
+    if (!both.ctl_bytes.empty()) ctl_current = both.ctl_bytes;
+    if (!both.ng_bytes.empty()) ng_current = both.ng_bytes;
   }
 }
 
