@@ -211,7 +211,13 @@ inline NgBoard ConvertToNgBoard(const std::string& msgarea_ctl, std::mt19937_64&
       style += (style.size() > 1 ? ", " : "") + TomlString(word);
     keys.push_back(key("style", style + "]"));
     if (chance(0.1)) keys.push_back(key("lastread_scan", std::to_string(random() % 100)));
-    if (chance(0.2)) std::rotate(keys.begin(), keys.end() - 1, keys.end());
+    if (block.Description && chance(0.2)) {
+      // The description last: what the modes add after the table then
+      // meets the SqaFix comment after it.
+      std::rotate(keys.begin() + 1, keys.begin() + 2, keys.end());
+    } else if (chance(0.2)) {
+      std::rotate(keys.begin(), keys.end() - 1, keys.end());
+    }
     out.insert(out.end(), keys.begin(), keys.end());
     outside(block.After);
   }
