@@ -2,7 +2,7 @@
 // Generated boards of the Unix Maximus: the generator's MSGAREA.CTL turned
 // into the same areas in an areas.toml, laid out as a sysop's hand might
 // (spacing, own comments, keys in another order, keys the BBS does not
-// read, paths relative to sys_path or not), and the whole-run helpers the
+// read, paths relative to sys_path or not), and the whole-run pieces the
 // tests over them share.
 //
 // The conversion takes the control file as the synchroniser reads
