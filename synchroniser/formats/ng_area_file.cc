@@ -752,7 +752,8 @@ std::string NgAreaFile::NewKeyLine(const NgArea& area, NgAreaKey key,
   return line;
 }
 
-bool NgAreaFile::SetAreaString(size_t area_index, NgAreaKey key, std::string_view value) {
+bool NgAreaFile::SetAreaString(size_t area_index, NgAreaKey key, std::string_view value,
+                               size_t after) {
   const NgArea& area = areas_[area_index];
   std::string quoted = NgQuoted(value);
   size_t at = area.KeyLine[static_cast<size_t>(key)];
@@ -768,7 +769,7 @@ bool NgAreaFile::SetAreaString(size_t area_index, NgAreaKey key, std::string_vie
   }
   std::string added = NewKeyLine(area, key, quoted);
   if (added.size() > kNgLineLimit) return false;
-  auto& keys = edits_[area.Place.LastLine].AddedKeys;
+  auto& keys = edits_[after == kNoNgLine ? area.Place.LastLine : after].AddedKeys;
   auto same = std::find_if(keys.begin(), keys.end(),
                            [key](const auto& entry) { return entry.first == key; });
   if (same != keys.end())

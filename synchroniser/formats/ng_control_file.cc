@@ -113,10 +113,48 @@ bool NgControlArea::GroupFollows(WarningText text) const {
 
 bool NgControlArea::AddGroup(WarningText text) {
   if (GroupFollows(text)) return false;
-  return file_->file_.InsertCommentsAfterArea(index_, CommentGroup(text));
+  return file_->file_.InsertCommentsAfter(EndLine(), CommentGroup(text));
+}
+
+// Where lines added after the table go: after its SqaFix comment when that
+// stands outside it, which keeps the comment right after the description.
+size_t NgControlArea::EndLine() const {
+  size_t sqafix = SqaFixCommentLine();
+  size_t last = Area().Place.LastLine;
+  return sqafix != kNoNgLine && sqafix > last ? sqafix : last;
+}
+
+// The lines of a path warning right after the table, 0 when none stands
+// there.
+size_t NgControlArea::PathGroupLength() const {
+  const NgAreaFile& file = file_->file_;
+  size_t first = EndLine() + 1;
+  for (WarningText text : {WarningText(kNoPathLines), WarningText(kPathAddedLines)}) {
+    std::vector<std::string> group = CommentGroup(text);
+    if (first + group.size() > Area().Place.NextTableLine) continue;
+    size_t i = 0;
+    while (i < group.size() && file.Text(first + i) == group[i]) ++i;
+    if (i == group.size()) return group.size();
+  }
+  return 0;
 }
 
 bool NgControlArea::AddWarning(AreaWarning warning) { return AddGroup(TextOf(warning)); }
+
+// An earlier run's SqaFix comment: the line right after the description
+// key line, before the next table; kNoNgLine when there is none.
+size_t NgControlArea::SqaFixCommentLine() const {
+  const NgAreaFile& file = file_->file_;
+  const NgArea& area = Area();
+  size_t line = area.KeyLine[static_cast<size_t>(NgAreaKey::kDescription)];
+  if (line == kNoNgLine) return kNoNgLine;
+  size_t next = line + 1;
+  if (next >= file.LineCount() || (line == area.Place.LastLine && next >= area.Place.NextTableLine))
+    return kNoNgLine;
+  if (file.LineAt(next).Kind != NgLineKind::kComment || !file.Text(next).starts_with(kSqaFixPrefix))
+    return kNoNgLine;
+  return next;
+}
 
 // Right after the description key line: an earlier run's comment there is
 // rewritten, not stacked. A comment after the table's last line is parted
@@ -125,14 +163,13 @@ bool NgControlArea::PutSqaFixComment(std::string_view sqafix) {
   NgAreaFile& file = file_->file_;
   const NgArea& area = Area();
   std::string comment = NgSqaFixComment(sqafix);
+  if (size_t earlier = SqaFixCommentLine(); earlier != kNoNgLine) {
+    if (file.Text(earlier) == comment) return false;
+    return file.ReplaceComment(earlier, std::move(comment));
+  }
   size_t line = area.KeyLine[static_cast<size_t>(NgAreaKey::kDescription)];
   size_t after = line == kNoNgLine ? area.Place.LastLine : line;
   size_t next = after + 1;
-  if (line != kNoNgLine && next < file.LineCount() &&
-      file.LineAt(next).Kind == NgLineKind::kComment && file.Text(next).starts_with(kSqaFixPrefix)) {
-    if (file.Text(next) == comment) return false;
-    return file.ReplaceComment(next, std::move(comment));
-  }
   std::vector<std::string> lines = {std::move(comment)};
   if (after == area.Place.LastLine && area.Place.NextTableLine == next &&
       next < file.LineCount())
@@ -160,16 +197,21 @@ bool NgControlArea::SetPath(std::string_view path) {
 
 bool NgControlArea::AddMissingPath(std::string_view path) {
   if (path.empty()) return AddGroup(kNoPathLines);
-  if (!file_->file_.SetAreaString(index_, NgAreaKey::kPath,
-                                  NgPathToWrite(path, file_->sys_path_)))
+  size_t end = EndLine();
+  if (!file_->file_.SetAreaString(index_, NgAreaKey::kPath, NgPathToWrite(path, file_->sys_path_),
+                                  end == Area().Place.LastLine ? kNoNgLine : end))
     return false;
   // The path is new, whatever stood between the tables from before: so is
   // its note. (Comment lines of this text always go in.)
-  static_cast<void>(file_->file_.InsertCommentsAfterArea(index_, CommentGroup(kPathAddedLines)));
+  static_cast<void>(file_->file_.InsertCommentsAfter(end, CommentGroup(kPathAddedLines)));
   return true;
 }
 
-void NgControlArea::Drop() { file_->file_.RemoveArea(index_); }
+void NgControlArea::Drop() {
+  size_t end = EndLine();
+  file_->file_.RemoveLines(Area().Place.LastLine + 1, end + 1 + PathGroupLength());
+  file_->file_.RemoveArea(index_);
+}
 
 // The file.
 
@@ -232,7 +274,9 @@ void NgControlFile::AddArea(const TosserArea& area,
   show(KeyLine(NgAreaKey::kName, NgQuoted(table.Name)));
 
   NewAreaDescription description = describe();
-  table.Description = std::string(description.Description);
+  // As Update-Description mode would set it: else its first run would
+  // change the table just added.
+  table.Description = std::string(WithoutLeadingBlanksAndTabs(description.Description));
   if (description.SqaFixComment) table.SqaFixDescription = std::string(*description.SqaFixComment);
   std::vector<std::string> lines = NgNewAreaLines(table);
   for (const std::string& line : lines) out.WriteLine(line);

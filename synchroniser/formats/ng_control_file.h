@@ -16,7 +16,11 @@
 // - The warnings are comment lines after the table: an empty line, "#" and
 //   each line of the text, an empty line. A later run finds them anywhere
 //   between the table and the next one. The SqaFix description is a comment
-//   line right after the description key line.
+//   line right after the description key line; when that line ends the
+//   table, the comment stands outside it: what the other modes add after
+//   the table then goes after the comment, and it goes with the table when
+//   that is dropped. So does the path warning right after the table (which
+//   MSGAREA.CTL writes inside the block).
 // - Add mode writes a whole table for each new area (an empty line, then
 //   [[area]] and the keys in the order the BBS's own writer puts them),
 //   ready to append to the file.
@@ -68,6 +72,9 @@ class NgControlArea final : public ControlArea {
   bool GroupFollows(WarningText text) const;
   bool AddGroup(WarningText text);
   bool PutSqaFixComment(std::string_view sqafix);
+  size_t SqaFixCommentLine() const;
+  size_t EndLine() const;
+  size_t PathGroupLength() const;
 
   NgControlFile* file_ = nullptr;
   size_t index_ = 0;
