@@ -248,19 +248,6 @@ TEST(RewriteScanTest, InsertedRowsMoveTheRestDown) {
   EXPECT_EQ(Scan(fixture, end_row, insert), DosLines({"2", "MsgArea A", "b", "inserted", "End MsgArea"}));
 }
 
-// What an area says, as one line: tag, name, description, path, style
-// words, netmail or local (by the Kill and the Update-Description
-// readings), and the lines it stands on.
-std::string Facts(MsgAreaBlock& area) {
-  std::string style;
-  for (const std::string& word : area.StyleWords()) style += (style.empty() ? "" : " ") + word;
-  return std::string(area.Tag()) + "|" + std::string(area.Name()) + "|" +
-         std::string(area.Description()) + "|" + std::string(area.Path()) + "|" + style + "|" +
-         (area.IsNetOrLocal() ? "net or local" : "echo") + "|" +
-         (area.StyleNamesNetOrLocal() ? "not looked up" : "looked up") + "|" +
-         std::to_string(area.Place().FirstLine) + "-" + std::to_string(area.Place().LastLine);
-}
-
 // The facts of every area of a file, those `asked` worked out as it is read.
 std::vector<std::string> FactsOfAreas(const Lines& control, AreaFacts asked) {
   ModeFixture fixture;
@@ -270,7 +257,7 @@ std::vector<std::string> FactsOfAreas(const Lines& control, AreaFacts asked) {
   file.StartRewrite(asked);
   std::vector<std::string> facts;
   while (!file.AtEnd())
-    if (MsgAreaBlock* area = file.ReadItem()) facts.push_back(Facts(*area));
+    if (MsgAreaBlock* area = file.ReadItem()) facts.push_back(FactsOf(*area));
   return facts;
 }
 

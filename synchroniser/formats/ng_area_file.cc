@@ -752,7 +752,8 @@ std::string NgAreaFile::NewKeyLine(const NgArea& area, NgAreaKey key,
   return line;
 }
 
-bool NgAreaFile::SetAreaString(size_t area_index, NgAreaKey key, std::string_view value) {
+bool NgAreaFile::SetAreaString(size_t area_index, NgAreaKey key, std::string_view value,
+                               size_t after) {
   const NgArea& area = areas_[area_index];
   std::string quoted = NgQuoted(value);
   size_t at = area.KeyLine[static_cast<size_t>(key)];
@@ -768,7 +769,7 @@ bool NgAreaFile::SetAreaString(size_t area_index, NgAreaKey key, std::string_vie
   }
   std::string added = NewKeyLine(area, key, quoted);
   if (added.size() > kNgLineLimit) return false;
-  auto& keys = edits_[area.Place.LastLine].AddedKeys;
+  auto& keys = edits_[after == kNoNgLine ? area.Place.LastLine : after].AddedKeys;
   auto same = std::find_if(keys.begin(), keys.end(),
                            [key](const auto& entry) { return entry.first == key; });
   if (same != keys.end())
@@ -786,6 +787,16 @@ bool NgAreaFile::InsertCommentsAfter(size_t line, const std::vector<std::string>
   }
   auto& kept = edits_[line].Comments;
   kept.insert(kept.end(), comments.begin(), comments.end());
+  return true;
+}
+
+bool NgAreaFile::ReplaceComment(size_t line, std::string comment) {
+  if (lines_[line].Kind != NgLineKind::kComment || comment.empty() || comment[0] != '#')
+    return false;
+  if (comment.size() > kNgLineLimit ||
+      comment.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    return false;
+  edits_[line].Text = std::move(comment);
   return true;
 }
 

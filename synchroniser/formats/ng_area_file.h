@@ -249,9 +249,12 @@ class NgAreaFile {
   // Sets a string key of an area: the value of the key line the loader
   // reads is replaced in place (the key, its spacing and whatever follows
   // the value stay); a table without the key gets a line for it after its
-  // last line, laid out as that line. False, and nothing changed, when the
-  // line would be longer than the loader reads.
-  [[nodiscard]] bool SetAreaString(size_t area, NgAreaKey key, std::string_view value);
+  // last line, laid out as that line (or after `after`, a comment line
+  // between its last line and the next table, which then becomes part of
+  // it). False, and nothing changed, when the line would be longer than the
+  // loader reads.
+  [[nodiscard]] bool SetAreaString(size_t area, NgAreaKey key, std::string_view value,
+                                   size_t after = kNoNgLine);
 
   // Comment lines after a line (after an area's own added keys when it is
   // its last line): each empty or beginning with "#", without CR, LF or
@@ -263,9 +266,18 @@ class NgAreaFile {
     return InsertCommentsAfter(areas_[area].Place.LastLine, comments);
   }
 
+  // Puts `comment` in place of a comment line as read (an earlier run's
+  // note, rewritten): false, and nothing changed, for a line that is no
+  // comment or a text InsertCommentsAfter would refuse.
+  [[nodiscard]] bool ReplaceComment(size_t line, std::string comment);
+
   // Leaves out an area's table with its own comment lines, and what edits
   // added to them. The lines after its last line stay.
   void RemoveArea(size_t area);
+  // Leaves out lines as read, [begin, end), and what edits added after them.
+  void RemoveLines(size_t begin, size_t end) {
+    for (size_t line = begin; line < end; ++line) edits_[line].Removed = true;
+  }
 
   // A new area's table after the file's last line. False, and nothing
   // changed, when a line of it would be longer than the loader reads.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/run/command_line.h"
 
+#include <algorithm>
+
 #include "common/file_error_report.h"
 #include "common/text.h"
+#include "platform/fatal_io_error.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
@@ -10,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "synchroniser/formats/msgarea_ctl.h"
+#include "synchroniser/formats/ng_control_file.h"
 #include "synchroniser/formats/squish_config.h"
 #include "synchroniser/model/run_limits.h"
 #include "synchroniser/run/console.h"
@@ -45,6 +49,25 @@ bool TakeFileOption(const std::string& argument, CommandLine& line) {
   }
 }
 
+[[noreturn]] void RefuseToRead(Screen& screen, const std::string& path, std::string_view reason) {
+  screen.NewLine();
+  screen.WriteLine("Error reading : " + path);
+  screen.NewLine();
+  screen.WriteLine("Reason : " + std::string(reason));
+  ReleaseAndStop();
+}
+
+// What the BBS's loader would refuse, with the line it stops at.
+[[noreturn]] void RefuseToRead(Screen& screen, const std::string& path, const NgReadError& error) {
+  screen.NewLine();
+  screen.WriteLine("Error reading : " + path + " line " + Decimal(error.LineNumber));
+  screen.NewLine();
+  std::string reason = error.Reason;
+  if (!reason.empty()) reason[0] = UpperAscii(reason[0]);
+  screen.WriteLine("Reason : " + reason);
+  ReleaseAndStop();
+}
+
 // Opens a file only to prove that it can be read.
 void ProveReadable(Platform& platform, const std::string& path) {
   OpenForReadingOrStop(platform.files, platform.screen, path, UnknownCodeLine::kShow);
@@ -65,12 +88,62 @@ void AskToGoOnWithoutControlFile(Platform& platform, const ModeList& modes) {
   ShowBanner(screen);
 }
 
-// The one place where the control file's format is picked.
-std::unique_ptr<ControlFile> ReadControlFile(TextReader file) {
-  return std::make_unique<MsgAreaCtl>(std::move(file));
+// The Unix board's files are read whole, and no bigger than this: a board
+// of 100,000 areas has some 2 million lines in 60 MB.
+constexpr size_t kMaxNgFileBytes = size_t{128} << 20;
+constexpr size_t kMaxNgFileLines = 4'000'000;
+
+std::string ReadWholeFile(ReadHandle& handle, const std::string& path, Screen& screen) {
+  std::string bytes;
+  std::string buffer(kTextBuffer, '\0');
+  size_t lines = 0;
+  for (;;) {
+    long n = handle.Read(buffer.data(), buffer.size());
+    if (n < 0) ThrowFatalIoError(static_cast<int>(-n), "reading", path);
+    if (n == 0) return bytes;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxNgFileBytes)
+      RefuseToRead(screen, path, "The file is larger than 128 MB");
+    bytes.append(buffer.data(), static_cast<size_t>(n));
+    lines += static_cast<size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
+    if (lines > kMaxNgFileLines) RefuseToRead(screen, path, "The file has more than 4000000 lines");
+  }
 }
 
-void OpenControlFile(Platform& platform, const RunState& state, RunFiles& files) {
+// The board's main file, for sys_path: none is no fault (relative paths
+// then stand as they are), one that cannot be read is.
+void ReadNgMainFileOrStop(Platform& platform, RunState& state, RunFiles& files) {
+  state.NgMainFilePath =
+      DirectoryPart(platform.paths, state.ControlFilePath) + "../../maximus.toml";
+  FileFailure failure;
+  auto handle = platform.files.OpenRegularFileForReading(state.NgMainFilePath, &failure);
+  if (!handle) {
+    // DOS's "file not found" and "path not found", as every host reports them.
+    if (failure.dos_code == 2 || failure.dos_code == 3) return;
+    ReportFileErrorAndStop(platform.screen, failure.dos_code, state.NgMainFilePath,
+                           UnknownCodeLine::kShow);
+  }
+  files.Inputs.push_back(state.NgMainFilePath);
+  NgReadError error;
+  std::optional<NgMainFile> main =
+      ReadNgMainFile(ReadWholeFile(*handle, state.NgMainFilePath, platform.screen), error);
+  if (!main) RefuseToRead(platform.screen, state.NgMainFilePath, error);
+  state.NgSysPath = main->SysPath;
+}
+
+std::unique_ptr<ControlFile> ReadNgControlFile(Platform& platform, RunState& state,
+                                               RunFiles& files, ReadHandle& handle) {
+  state.NgAreaFile = true;
+  NgReadError error;
+  std::optional<NgAreaFile> file =
+      NgAreaFile::Read(ReadWholeFile(handle, state.ControlFilePath, platform.screen), error);
+  if (!file) RefuseToRead(platform.screen, state.ControlFilePath, error);
+  ReadNgMainFileOrStop(platform, state, files);
+  return std::make_unique<NgControlFile>(std::move(*file), state.NgSysPath);
+}
+
+// The one place where the control file's format is picked: by its name,
+// before a byte of it is read.
+void OpenControlFile(Platform& platform, RunState& state, RunFiles& files) {
   // Without one the run reads an empty control file, held in memory:
   // nothing on disk is created.
   TextReader file;
@@ -78,9 +151,14 @@ void OpenControlFile(Platform& platform, const RunState& state, RunFiles& files)
     auto handle = OpenForReadingOrStop(platform.files, platform.screen, state.ControlFilePath,
                                        UnknownCodeLine::kShow);
     files.ControlFilePermissions = handle->Permissions();
+    if (IsNgAreaFileName(state.ControlFilePath)) {
+      files.Control = ReadNgControlFile(platform, state, files, *handle);
+      platform.screen.NewLine();
+      return;
+    }
     file = TextReader(std::move(handle), state.ControlFilePath, kTextBuffer);
   }
-  files.Control = ReadControlFile(std::move(file));
+  files.Control = std::make_unique<MsgAreaCtl>(std::move(file));
   platform.screen.NewLine();
 }
 

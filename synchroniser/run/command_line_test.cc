@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "synchroniser/run/command_line.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "common/stop.h"
@@ -301,6 +303,104 @@ TEST_F(CommandLineTest, FileErrorsNameThePathAndCostNoFile) {
     EXPECT_EQ(fresh.files.Files(), before) << c.path;
     EXPECT_EQ(fresh.files.Contents("/max/MSGAREA.TRV"), "corrected by hand\r\n") << c.path;
   }
+}
+
+// The Unix board's area file: picked by its name, with sys_path from the
+// board's main file two directories up.
+TEST_F(CommandLineTest, AnAreaFileOfTheUnixBoardIsReadWithItsMainFile) {
+  const std::string dir = "/bbs/config/areas/msg/";
+  const std::string main = dir + "../../maximus.toml";
+  const struct {
+    std::string control;
+    std::optional<std::string> main_file;
+    std::optional<std::string> sys_path;
+  } cases[] = {
+      {dir + "areas.toml", "sys_path = \"/var/bbs\"\n", "/var/bbs"},
+      {dir + "AREAS.TOML", "# no sys_path here\nsystem_name = \"x\"\n", std::nullopt},
+      {dir + "areas.Toml", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/bbs/config/areas/msg");
+    fresh.files.AddFile(c.control, "[[area]]\ntag = \"A\"\n");
+    fresh.files.AddFile("SQUISH.CFG", "");
+    if (c.main_file) fresh.files.AddFile(main, *c.main_file);
+    std::optional<RunState> state = Process(fresh.platform, {"-M" + c.control, "-TSQUISH.CFG"});
+    ASSERT_TRUE(state) << c.control;
+    EXPECT_TRUE(state->NgAreaFile) << c.control;
+    EXPECT_EQ(state->NgSysPath, c.sys_path) << c.control;
+    EXPECT_EQ(state->OutputPath, dir + "MSGAREA.TRV") << c.control;
+    EXPECT_EQ(files.Control->LineEnd(), "\n") << c.control;
+    bool main_is_input = std::find(files.Inputs.begin(), files.Inputs.end(), main) != files.Inputs.end();
+    EXPECT_EQ(main_is_input, c.main_file.has_value()) << c.control;
+    files = RunFiles();  // its output is on this board's files
+  }
+  std::optional<RunState> ctl = Process({"-M/max/MSGAREA.CTL", "-TSQUISH.CFG"});
+  ASSERT_TRUE(ctl);
+  EXPECT_FALSE(ctl->NgAreaFile);
+}
+
+// What the BBS's loader would not load stops the run before the output is
+// begun, naming the file and the line; an output of an earlier run stays.
+TEST_F(CommandLineTest, AnAreaFileTheBoardCannotLoadIsRefusedWithItsLine) {
+  const std::string dir = "/bbs/config/areas/msg/";
+  const std::string areas = dir + "areas.toml";
+  const std::string main = dir + "../../maximus.toml";
+  const struct {
+    std::string areas_bytes;
+    std::string main_bytes;
+    std::string report;
+  } cases[] = {
+      {"[[area]]\ntag = 'A'\n", "",
+       "Error reading : " + areas +
+           " line 2\n\nReason : A single-quoted string (the BBS reads double quotes only)"},
+      {"# areas\n[[area]]\nstyle = [\"Pub\",\n  \"Echo\"]\n", "",
+       "Error reading : " + areas +
+           " line 4\n\nReason : Neither a table header nor key = value (an array over two lines?)"},
+      {"[[area]]\nrenum_max = \"9\"\n", "",
+       "Error reading : " + areas + " line 2\n\nReason : \"renum_max\" of an area is not an integer"},
+      {"[[area]]\ntag = \"A\"\n", "sys_path = 7\n",
+       "Error reading : " + main + " line 1\n\nReason : \"sys_path\" is not a double-quoted string"},
+      {"[[area]]\ntag = \"A\"\n", "sys_path = \"/bbs\n[x\n",
+       "Error reading : " + main + " line 2\n\nReason : A [table] header not closed by \"]\""},
+  };
+  for (const auto& c : cases) {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/bbs/config/areas/msg");
+    fresh.files.AddFile(areas, c.areas_bytes);
+    fresh.files.AddFile(main, c.main_bytes);
+    fresh.files.AddFile(dir + "MSGAREA.TRV", "an earlier run's\n");
+    fresh.files.AddFile("SQUISH.CFG", "");
+    std::vector<std::string> before = fresh.files.Files();
+    EXPECT_EQ(fresh.Run({"-Kill", "-M" + areas, "-TSQUISH.CFG"}), 1) << c.report;
+    std::string screen = fresh.Snapshot();
+    EXPECT_TRUE(screen.ends_with("\n" + c.report + "\n")) << screen;
+    EXPECT_EQ(fresh.files.Files(), before) << c.report;
+    EXPECT_EQ(fresh.files.Contents(dir + "MSGAREA.TRV"), "an earlier run's\n");
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0) << c.report;
+  }
+  // The file is read whole, so its size is bounded (a device that never
+  // ends is refused here too).
+  {
+    FakeBoard fresh;
+    fresh.files.AddDirectory("/bbs/config/areas/msg");
+    fresh.files.AddFile(areas, std::string(4'000'001, '\n'));
+    fresh.files.AddFile("SQUISH.CFG", "");
+    EXPECT_EQ(fresh.Run({"-M" + areas, "-TSQUISH.CFG"}), 1);
+    EXPECT_TRUE(fresh.Snapshot().ends_with("\nError reading : " + areas +
+                                           "\n\nReason : The file has more than 4000000 lines\n"))
+        << fresh.Snapshot();
+    EXPECT_EQ(fresh.files.Count(MemoryFileSystem::Operation::kCreate), 0);
+  }
+  // A main file that is there but is no file to read is no missing one.
+  FakeBoard fresh;
+  fresh.files.AddDirectory("/bbs/config/areas/msg");
+  fresh.files.AddDirectory(main);
+  fresh.files.AddFile(areas, "");
+  fresh.files.AddFile("SQUISH.CFG", "");
+  EXPECT_EQ(fresh.Run({"-M" + areas, "-TSQUISH.CFG"}), 1);
+  EXPECT_TRUE(fresh.Snapshot().ends_with("\nError accessing : " + main + "\n\nReason : Access denied\n"))
+      << fresh.Snapshot();
 }
 
 TEST_F(CommandLineTest, TheOutputMayBeNoneOfTheInputs) {

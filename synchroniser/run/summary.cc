@@ -12,8 +12,14 @@ namespace {
 void WriteInputFiles(Screen& screen, const RunState& state) {
   ModeInputs inputs = state.Mode->Inputs();
   screen.WriteLine("Input Files :");
-  screen.WriteLine("Maximus MSGAREA.CTL  : " +
-                   (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
+  if (state.NgAreaFile) {
+    screen.WriteLine("Maximus NG area file : " + state.ControlFilePath);
+    screen.WriteLine("Maximus NG sys_path  : " +
+                     state.NgSysPath.value_or("None found! Relative paths are taken as they stand."));
+  } else {
+    screen.WriteLine("Maximus MSGAREA.CTL  : " +
+                     (state.NoControlFile ? std::string("None specified!") : state.ControlFilePath));
+  }
   if (inputs.ReadsTosserConfig) screen.WriteLine("Squish SQUISH.CFG    : " + state.SquishCfgPath);
   if (!inputs.ReadsDescriptions) return;
   if (state.HaveSqaFix()) screen.WriteLine("SqaFix SQAFIX.CFG    : " + state.SqaFixCfgPath);

@@ -30,6 +30,11 @@
 // "screen" is what it writes to standard output. In such commands the
 // installed examples, /usr/share/doc/tarnvel/examples/, are the source
 // tree's examples/.
+//
+// The examples at an "ng-board$ " prompt run the same way in one copy of
+// the example Unix board (examples/ng-board, with its layout); their
+// excerpts name files by their paths in it. That board is a POSIX one:
+// the Windows build passes them over.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -40,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/ng_board.h"
 #include "tests/lines.h"
 
 namespace {
@@ -49,6 +55,7 @@ namespace {
 // only to be passed over, with their excerpts.
 const std::string kPrompt = std::string("  ") + kManualPrompt;
 const std::string kPrompts[] = {"  board$ ", "  C:\\BOARD> "};
+const std::string kNgPrompt = "  ng-board$ ";
 const std::string kBoard = std::string(SOURCE_DIR) + "/examples/board";
 
 std::string ReadSource(const std::string& relative) {
@@ -110,6 +117,7 @@ struct Example {
   size_t line_no = 0;
   int exit_status = 0;
   std::vector<Excerpt> excerpts;
+  bool on_ng_board = false;
 };
 
 std::vector<Example> ParseExamples(const Lines& doc) {
@@ -122,9 +130,11 @@ std::vector<Example> ParseExamples(const Lines& doc) {
     const std::string* prompt = nullptr;
     for (const std::string& p : kPrompts)
       if (StartsWith(line, p)) prompt = &p;
+    if (StartsWith(line, kNgPrompt)) prompt = &kNgPrompt;
     if (prompt != nullptr) {
-      examples.push_back({line.substr(prompt->size()), i + 1, 0, {}});
-      of_this_host.push_back(*prompt == kPrompt);
+      bool on_ng_board = prompt == &kNgPrompt;
+      examples.push_back({line.substr(prompt->size()), i + 1, 0, {}, on_ng_board});
+      of_this_host.push_back(on_ng_board ? kPrompt == kPrompts[0] : *prompt == kPrompt);
       open = nullptr;
     } else if (!examples.empty() && IsOpeningFence(line, &label)) {
       examples.back().excerpts.push_back({label, i + 1, {}});
@@ -273,11 +283,13 @@ bool IsAStubHere(ManualShell& shell, const std::string& command) {
 void CheckExamples(const std::string& document, Lines* commands) {
   Lines doc = SplitLines(ReadSource(document));
   std::vector<Example> examples = ParseExamples(doc);
-  ScratchDir board, temp;
+  ScratchDir example_board, ng_board, temp;
   ManualShell shell;
   for (const std::string& name : ListDirectory(kBoard))
-    board.Write(name, ReadSource("examples/board/" + name));
+    example_board.Write(name, ReadSource("examples/board/" + name));
+  CopyNgBoard(ng_board);
   for (const Example& example : examples) {
+    const ScratchDir& board = example.on_ng_board ? ng_board : example_board;
     SCOPED_TRACE(document + ":" + std::to_string(example.line_no) + ": " + example.command);
     commands->push_back(example.command);
 
@@ -288,7 +300,12 @@ void CheckExamples(const std::string& document, Lines* commands) {
                   DosLines(excerpt.lines));
     }
     std::map<std::string, Lines> before;
-    for (const std::string& name : board.List()) before[name] = SplitLines(board.Read(name));
+    if (example.on_ng_board) {
+      for (const auto& [name, record] : RecordTree(board.path()))
+        if (!record.digest.empty()) before[name] = SplitLines(board.Read(name));
+    } else {
+      for (const std::string& name : board.List()) before[name] = SplitLines(board.Read(name));
+    }
     ProgramOptions options;
     options.directory = board.path();
     options.environment = {{"PATH", "/usr/bin:/bin"}, {"TEMP", temp.path()}};

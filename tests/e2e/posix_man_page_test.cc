@@ -4,7 +4,8 @@
 // command of each step, the Linux one (the Windows zip carries no manual
 // page). The examples' clock (ExampleBin) moves a day at every call of
 // date, and is called once first: the steps must hold on any day, not only
-// on the one the page was written on.
+// on the one the page was written on. And the Unix Maximus board's example,
+// which README.md shows too, in a copy of examples/ng-board.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -69,6 +70,16 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
+// Lines without their LF ends.
+Lines SplitText(const std::string& text) {
+  Lines lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 TEST(ManPageTest, TheWorkflowStepsWorkOnTheExampleBoardOnAnyDay) {
   Lines commands = WorkflowCommands();
   ASSERT_GE(commands.size(), 8u);
@@ -108,6 +119,85 @@ TEST(ManPageTest, TheWorkflowStepsWorkOnTheExampleBoardOnAnyDay) {
   EXPECT_TRUE(appended) << "no step appends add mode's output";
   // The last step, the undo, puts back the control file as it was.
   EXPECT_EQ(board.Read("MSGAREA.CTL"), original);
+}
+
+// The lines of the first example block of the manual page's section
+// `heading`, as a shell gets them.
+Lines ManPageExample(const std::string& heading) {
+  Lines page = SplitText(ReadFileBytes(std::string(SOURCE_DIR) + "/doc/tarnvel.1"));
+  auto it = std::find(page.begin(), page.end(), ".SH " + heading);
+  EXPECT_NE(it, page.end()) << heading;
+  it = std::find(it, page.end(), ".EX");
+  Lines lines;
+  for (++it; it < page.end() && *it != ".EE"; ++it) lines.push_back(Unroff(*it));
+  return lines;
+}
+
+// The blocks between ``` fences of README.md's section `heading`.
+std::vector<Lines> ReadmeBlocks(const std::string& heading) {
+  Lines readme = SplitText(ReadFileBytes(std::string(SOURCE_DIR) + "/README.md"));
+  auto it = std::find(readme.begin(), readme.end(), "## " + heading);
+  EXPECT_NE(it, readme.end()) << heading;
+  std::vector<Lines> blocks;
+  bool in_block = false;
+  for (++it; it < readme.end() && !StartsWith(*it, "## "); ++it) {
+    if (*it == "```") {
+      in_block = !in_block;
+      if (in_block) blocks.emplace_back();
+    } else if (in_block) {
+      blocks.back().push_back(*it);
+    }
+  }
+  return blocks;
+}
+
+TEST(ManPageTest, TheUnixBoardExampleOfThePageAndTheReadmeWorksAsShown) {
+  // The README shows the page's commands, and the screen of the first run.
+  Lines commands = ManPageExample("MAXIMUS NG BOARDS");
+  std::vector<Lines> readme = ReadmeBlocks("A Unix Maximus board");
+  ASSERT_EQ(readme.size(), 2u);
+  EXPECT_EQ(readme[0], commands);
+  ASSERT_EQ(commands.size(), 6u);
+  const std::string copy = "cp -r /usr/share/doc/tarnvel/examples/ng-board ~/ng-board && cd ~/ng-board";
+  ASSERT_EQ(commands[0], copy);
+
+  ScratchDir home, temp;
+  ManualShell shell;
+  ProgramOptions options;
+  options.directory = home.path();
+  options.environment = {{"PATH", "/usr/bin:/bin"}, {"TEMP", temp.path()}, {"HOME", home.path()}};
+  ProgramResult result = shell.Run(
+      Replaced(copy, "/usr/share/doc/tarnvel/examples/", std::string(SOURCE_DIR) + "/examples/"),
+      options);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  // The rest in the copy's top directory, where the first line went.
+  options.directory = home.path() + "/ng-board";
+  const std::string areas = "ng-board/config/areas/msg/areas.toml";
+  const std::string output = "ng-board/config/areas/msg/MSGAREA.TRV";
+  const std::string original = home.Read(areas);
+  ASSERT_FALSE(original.empty());
+  std::string added;
+  for (size_t i = 1; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i]);
+    result = shell.Run(commands[i], options);
+    // diff ends with 1 when the files differ, as they do here.
+    EXPECT_EQ(result.status, StartsWith(commands[i], "diff ") ? 1 : 0)
+        << result.output << result.errors;
+    EXPECT_TRUE(temp.List().empty()) << "work files left behind";
+    if (i == 1) {
+      Lines screen = SplitText(result.output);
+      EXPECT_TRUE(std::search(screen.begin(), screen.end(), readme[1].begin(), readme[1].end()) !=
+                  screen.end())
+          << result.output;
+      added = home.Read(output);
+    }
+  }
+  // Put in place: the new tables after the file as it was, and the Kill
+  // run's diff shows the dropped tables going.
+  EXPECT_EQ(home.Read(areas), original + added);
+  EXPECT_NE(added.find("tag = \"RETRO.COMPUTING\""), std::string::npos);
+  EXPECT_NE(result.output.find("\n-name = \"KNITTING\"\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n-name = \"OLD_DOT_AREA\"\n"), std::string::npos);
 }
 
 }  // namespace

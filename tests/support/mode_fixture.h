@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "platform/fakes.h"
 #include "synchroniser/formats/msgarea_ctl.h"
+#include "synchroniser/formats/ng_control_file.h"
 #include "synchroniser/formats/squish_config.h"
 #include "synchroniser/model/lookups.h"
 #include "synchroniser/modes/run_mode.h"
@@ -27,6 +29,7 @@ namespace tarnvel {
 
 struct ModeFixture : FakePlatform {
   static constexpr const char* kControlPath = "/MSGAREA.CTL";
+  static constexpr const char* kNgControlPath = "/areas.toml";
   static constexpr const char* kOutputPath = "/MSGAREA.TRV";
 
   // A tall screen by default, so that the echo of a small case does not
@@ -35,6 +38,13 @@ struct ModeFixture : FakePlatform {
 
   void ControlFile(const Lines& lines) { ControlText(DosLines(lines)); }
   void ControlText(const std::string& bytes) { files.AddFile(kControlPath, bytes); }
+  // The control file is the Unix board's area file, and its main file
+  // gives `sys_path` (or none).
+  void NgControlText(const std::string& bytes, std::optional<std::string> sys_path) {
+    files.AddFile(kNgControlPath, bytes);
+    ng_sys_path = std::move(sys_path);
+    ng = true;
+  }
   // SQUISH.CFG of these EchoArea lines, each given less its keyword.
   void EchoAreas(const Lines& lines) {
     Lines config;
@@ -65,10 +75,25 @@ struct ModeFixture : FakePlatform {
 
   // The control file and the output, as the command line leaves them.
   void OpenFiles() {
+    output_file = TextWriter(files.CreateForWriting(kOutputPath, nullptr), kOutputPath);
+    if (ng) {
+      NgReadError error;
+      std::optional<NgAreaFile> read = NgAreaFile::Read(files.Contents(kNgControlPath), error);
+      EXPECT_TRUE(read) << "line " << error.LineNumber << ": " << error.Reason;
+      ng_file = std::make_unique<NgControlFile>(read ? std::move(*read) : NgAreaFile(),
+                                                ng_sys_path);
+      // As the driver sets it.
+      if (!ng_file->LineEnd().empty()) output_file.SetLineEnd(ng_file->LineEnd());
+      return;
+    }
     if (!files.Exists(kControlPath)) ControlText("");
     control_file = std::make_unique<MsgAreaCtl>(
         TextReader(files.OpenForReading(kControlPath, nullptr), kControlPath));
-    output_file = TextWriter(files.CreateForWriting(kOutputPath, nullptr), kOutputPath);
+  }
+  // The control file as the modes see it (the name ControlFile is taken by
+  // the setter above).
+  tarnvel::ControlFile& Control() {
+    return ng_file ? static_cast<tarnvel::ControlFile&>(*ng_file) : *control_file;
   }
   void Open(RunMode& mode) {
     OpenFiles();
@@ -84,14 +109,14 @@ struct ModeFixture : FakePlatform {
       tosser->OpenWorkFile(work);
     }
     bool sqafix = state.HaveSqaFix() && inputs.ReadsDescriptions;
-    lookups = IndexedLookups().Make(LookupSources{*control_file, files, state.EchoListPaths,
+    lookups = IndexedLookups().Make(LookupSources{Control(), files, state.EchoListPaths,
                                                   sqafix ? &work : nullptr, tosser.get(), escape});
   }
   void Execute(RunMode& mode) {
     Progress& progress = mode.ShowsProgress() ? static_cast<Progress&>(screen_progress)
                                               : no_progress;
-    ModeRun run{state,   *control_file, output_file, screen,   escape,
-                lookups, tosser.get(),  progress,    counters};
+    ModeRun run{state,   Control(),    output_file, screen,   escape,
+                lookups, tosser.get(), progress,    counters};
     mode.Execute(run);
     output_file.Flush();
   }
@@ -118,6 +143,9 @@ struct ModeFixture : FakePlatform {
   WorkFiles work{*work_dir, platform.paths};
   std::unique_ptr<SquishConfig> tosser;
   std::unique_ptr<MsgAreaCtl> control_file;
+  bool ng = false;
+  std::optional<std::string> ng_sys_path;
+  std::unique_ptr<NgControlFile> ng_file;
   TextWriter output_file;
   RunLookups lookups;
 };
@@ -139,6 +167,19 @@ inline std::string EchoOf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& row : rows) text += row + "\n";
   return text;
+}
+
+// What an area says, as one line: tag, name, description, path, style
+// words, netmail or local (by the Kill and the Update-Description
+// readings), and the lines it stands on.
+inline std::string FactsOf(ControlArea& area) {
+  std::string style;
+  for (const std::string& word : area.StyleWords()) style += (style.empty() ? "" : " ") + word;
+  return std::string(area.Tag()) + "|" + std::string(area.Name()) + "|" +
+         std::string(area.Description()) + "|" + std::string(area.Path()) + "|" + style + "|" +
+         (area.IsNetOrLocal() ? "net or local" : "echo") + "|" +
+         (area.StyleNamesNetOrLocal() ? "not looked up" : "looked up") + "|" +
+         std::to_string(area.Place().FirstLine) + "-" + std::to_string(area.Place().LastLine);
 }
 
 // A case of a rewrite mode: the lines of the control file, the output, and
