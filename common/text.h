@@ -14,6 +14,14 @@ inline char UpperAscii(char c) {
 }
 std::string UpperAscii(std::string_view text);
 
+// Whether two texts are the same but for the case of the letters a to z.
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
 // A blank is the space, and the tab where the caller says so.
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 

@@ -16,17 +16,10 @@ namespace {
 
 constexpr std::string_view kSqaFixPrefix = "# SqaFix description = ";
 
-bool EqualsCaseBlind(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
 bool HasWord(const std::vector<std::string>& words, std::initializer_list<std::string_view> any) {
   for (const std::string& word : words)
     for (std::string_view wanted : any)
-      if (EqualsCaseBlind(word, wanted)) return true;
+      if (EqualsIgnoringAsciiCase(word, wanted)) return true;
   return false;
 }
 
@@ -68,7 +61,7 @@ std::string KeyLine(NgAreaKey key, std::string_view quoted) {
 bool IsNgAreaFileName(std::string_view path) {
   constexpr std::string_view kEnding = ".toml";
   return path.size() > kEnding.size() &&
-         EqualsCaseBlind(path.substr(path.size() - kEnding.size()), kEnding);
+         EqualsIgnoringAsciiCase(path.substr(path.size() - kEnding.size()), kEnding);
 }
 
 std::string NgSqaFixComment(std::string_view description) {

@@ -8,13 +8,6 @@ namespace {
 
 uint8_t KindBit(AreaKind kind) { return static_cast<uint8_t>(1u << static_cast<unsigned>(kind)); }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
 // "1:2/3.4" less its point: "1:2/3".
 std::string WithoutPoint(std::string_view address) {
   size_t node = address.rfind('/');
@@ -66,7 +59,7 @@ void SquishAreaList::Declare(const AreaDeclaration& declaration) {
   std::string_view tag = texts_.Keep(upper_);
   if (const uint32_t* place = tags_.InsertOrFind(tag, static_cast<uint32_t>(areas_.size()))) {
     area = &areas_[*place];
-    if (!EqualIgnoringCase(declaration.Path, area->Path))
+    if (!EqualsIgnoringAsciiCase(declaration.Path, area->Path))
       area->Path = texts_.Keep(WithoutTrailingSeparator(declaration.Path));
   } else {
     areas_.emplace_back();

@@ -11,18 +11,11 @@ std::string_view BeforeComment(std::string_view line) {
   return line.substr(0, line.find(';'));
 }
 
-bool EqualsUpper(std::string_view word, std::string_view upper) {
-  if (word.size() != upper.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (UpperAscii(word[i]) != upper[i]) return false;
-  return true;
-}
-
 std::optional<AreaKind> AreaKeyword(std::string_view word) {
-  if (EqualsUpper(word, "ECHOAREA")) return AreaKind::kEcho;
-  if (EqualsUpper(word, "NETAREA")) return AreaKind::kNet;
-  if (EqualsUpper(word, "BADAREA")) return AreaKind::kBad;
-  if (EqualsUpper(word, "DUPEAREA")) return AreaKind::kDupe;
+  if (EqualsIgnoringAsciiCase(word, "ECHOAREA")) return AreaKind::kEcho;
+  if (EqualsIgnoringAsciiCase(word, "NETAREA")) return AreaKind::kNet;
+  if (EqualsIgnoringAsciiCase(word, "BADAREA")) return AreaKind::kBad;
+  if (EqualsIgnoringAsciiCase(word, "DUPEAREA")) return AreaKind::kDupe;
   return std::nullopt;
 }
 
@@ -67,7 +60,7 @@ SquishConfigLine ReadSquishConfigLine(std::string_view line) {
   std::string_view text = BeforeComment(line);
   size_t position = 0;
   std::string_view keyword = NextWord(text, position);
-  if (EqualsUpper(keyword, "INCLUDE") || EqualsUpper(keyword, "AREASBBS")) {
+  if (EqualsIgnoringAsciiCase(keyword, "INCLUDE") || EqualsIgnoringAsciiCase(keyword, "AREASBBS")) {
     result.Kind = UpperAscii(keyword[0]) == 'I' ? SquishLineKind::kInclude
                                                  : SquishLineKind::kAreasBbs;
     result.File = NextWord(text, position);
