@@ -668,15 +668,31 @@ std::string NgQuoted(std::string_view value) {
   return quoted;
 }
 
+std::string NgKeyLine(NgAreaKey key, std::string_view value) {
+  return std::string(NgAreaKeyName(key)) + " = " + std::string(value);
+}
+
+std::string NgQuotedList(const std::vector<std::string>& words) {
+  std::string list = "[";
+  for (const std::string& word : words) {
+    if (list.size() > 1) list += ", ";
+    list += NgQuoted(word);
+  }
+  return list + "]";
+}
+
+std::string NgSqaFixComment(std::string_view description) {
+  return std::string(kNgSqaFixPrefix) + NgQuoted(description);
+}
+
 std::vector<std::string> NgNewAreaLines(const NgNewArea& area) {
   std::vector<std::string> lines = {"", "[[area]]"};
-  auto key = [&lines](NgAreaKey which, std::string value) {
-    lines.push_back(std::string(NgAreaKeyName(which)) + " = " + value);
+  auto key = [&lines](NgAreaKey which, std::string_view value) {
+    lines.push_back(NgKeyLine(which, value));
   };
   key(NgAreaKey::kName, NgQuoted(area.Name));
   key(NgAreaKey::kDescription, NgQuoted(area.Description));
-  if (area.SqaFixDescription)
-    lines.push_back("# SqaFix description = " + NgQuoted(*area.SqaFixDescription));
+  if (area.SqaFixDescription) lines.push_back(NgSqaFixComment(*area.SqaFixDescription));
   key(NgAreaKey::kAcs, NgQuoted(area.Acs));
   key(NgAreaKey::kMenu, NgQuoted(""));
   key(NgAreaKey::kDivision, NgQuoted(""));
@@ -687,12 +703,7 @@ std::vector<std::string> NgNewAreaLines(const NgNewArea& area) {
   key(NgAreaKey::kAttachPath, NgQuoted(""));
   key(NgAreaKey::kBarricade, NgQuoted(""));
   key(NgAreaKey::kColorSupport, NgQuoted(""));
-  std::string words = "[";
-  for (const std::string& word : area.Style) {
-    if (words.size() > 1) words += ", ";
-    words += NgQuoted(word);
-  }
-  key(NgAreaKey::kStyle, words + "]");
+  key(NgAreaKey::kStyle, NgQuotedList(area.Style));
   key(NgAreaKey::kRenumMax, "0");
   key(NgAreaKey::kRenumDays, "0");
   return lines;

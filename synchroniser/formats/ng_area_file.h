@@ -209,6 +209,17 @@ struct NgNewArea {
 // The lines of an area's table: an empty line, [[area]], the keys.
 std::vector<std::string> NgNewAreaLines(const NgNewArea& area);
 
+// A key line as the BBS's own writer lays it out: `value` is written as
+// given (quoted, or a list).
+std::string NgKeyLine(NgAreaKey key, std::string_view value);
+// A list of strings on one line: ["Pub", "Echo"].
+std::string NgQuotedList(const std::vector<std::string>& words);
+
+// The comment line that carries SQAFIX.CFG's description after an area's
+// description key line, and how such a line begins.
+inline constexpr std::string_view kNgSqaFixPrefix = "# SqaFix description = ";
+std::string NgSqaFixComment(std::string_view description);
+
 // A string as the loader reads it back byte for byte: in double quotes,
 // with \ " LF CR and tab escaped, every other byte as it is. The loader
 // holds no NUL: a value is written up to its first.

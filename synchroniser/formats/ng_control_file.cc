@@ -14,8 +14,6 @@
 namespace tarnvel {
 namespace {
 
-constexpr std::string_view kSqaFixPrefix = "# SqaFix description = ";
-
 bool HasWord(const std::vector<std::string>& words, std::initializer_list<std::string_view> any) {
   for (const std::string& word : words)
     for (std::string_view wanted : any)
@@ -41,19 +39,19 @@ std::vector<std::string> CommentGroup(WarningText text) {
 
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    at = SkipSpacesAndTabs(text, at);
-    size_t end = at;
-    while (end < text.size() && !IsSpaceOrTab(text[end])) ++end;
-    if (end > at) words.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
+  size_t position = 0;
+  for (std::string_view word; !(word = NextWord(text, position)).empty();)
+    words.emplace_back(word);
   return words;
 }
 
-std::string KeyLine(NgAreaKey key, std::string_view quoted) {
-  return std::string(NgAreaKeyName(key)) + " = " + std::string(quoted);
+// Whether the lines of `group` stand from `line` on, before `end`.
+bool GroupStandsAt(const NgAreaFile& file, size_t line, size_t end,
+                   const std::vector<std::string>& group) {
+  if (line + group.size() > end) return false;
+  for (size_t i = 0; i < group.size(); ++i)
+    if (file.Text(line + i) != group[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -62,10 +60,6 @@ bool IsNgAreaFileName(std::string_view path) {
   constexpr std::string_view kEnding = ".toml";
   return path.size() > kEnding.size() &&
          EqualsIgnoringAsciiCase(path.substr(path.size() - kEnding.size()), kEnding);
-}
-
-std::string NgSqaFixComment(std::string_view description) {
-  return std::string(kSqaFixPrefix) + NgQuoted(description);
 }
 
 // An area.
@@ -96,11 +90,8 @@ bool NgControlArea::GroupFollows(WarningText text) const {
   const NgAreaFile& file = file_->file_;
   const NgTablePlace& place = Area().Place;
   std::vector<std::string> group = CommentGroup(text);
-  for (size_t line = place.LastLine + 1; line + group.size() <= place.NextTableLine; ++line) {
-    size_t i = 0;
-    while (i < group.size() && file.Text(line + i) == group[i]) ++i;
-    if (i == group.size()) return true;
-  }
+  for (size_t line = place.LastLine + 1; line + group.size() <= place.NextTableLine; ++line)
+    if (GroupStandsAt(file, line, place.NextTableLine, group)) return true;
   return false;
 }
 
@@ -124,10 +115,7 @@ size_t NgControlArea::PathGroupLength() const {
   size_t first = EndLine() + 1;
   for (WarningText text : {WarningText(kNoPathLines), WarningText(kPathAddedLines)}) {
     std::vector<std::string> group = CommentGroup(text);
-    if (first + group.size() > Area().Place.NextTableLine) continue;
-    size_t i = 0;
-    while (i < group.size() && file.Text(first + i) == group[i]) ++i;
-    if (i == group.size()) return group.size();
+    if (GroupStandsAt(file, first, Area().Place.NextTableLine, group)) return group.size();
   }
   return 0;
 }
@@ -144,7 +132,7 @@ size_t NgControlArea::SqaFixCommentLine() const {
   size_t next = line + 1;
   if (next >= file.LineCount() || (line == area.Place.LastLine && next >= area.Place.NextTableLine))
     return kNoNgLine;
-  if (file.LineAt(next).Kind != NgLineKind::kComment || !file.Text(next).starts_with(kSqaFixPrefix))
+  if (file.LineAt(next).Kind != NgLineKind::kComment || !file.Text(next).starts_with(kNgSqaFixPrefix))
     return kNoNgLine;
   return next;
 }
@@ -264,7 +252,7 @@ void NgControlFile::AddArea(const TosserArea& area,
   show("Adding :");
   show("");
   show("[[area]]");
-  show(KeyLine(NgAreaKey::kName, NgQuoted(table.Name)));
+  show(NgKeyLine(NgAreaKey::kName, NgQuoted(table.Name)));
 
   NewAreaDescription description = describe();
   // As Update-Description mode would set it: else its first run would
@@ -275,17 +263,12 @@ void NgControlFile::AddArea(const TosserArea& area,
   for (const std::string& line : lines) out.WriteLine(line);
 
   screen.MoveTo(1, 15);
-  show(KeyLine(NgAreaKey::kDescription, NgQuoted(table.Description)));
-  show(KeyLine(NgAreaKey::kAcs, NgQuoted(table.Acs)));
-  show(KeyLine(NgAreaKey::kTag, NgQuoted(table.Tag)));
-  show(KeyLine(NgAreaKey::kPath, NgQuoted(table.Path)));
-  std::string style = "[";
-  for (const std::string& word : table.Style) {
-    if (style.size() > 1) style += ", ";
-    style += NgQuoted(word);
-  }
-  show(KeyLine(NgAreaKey::kStyle, style + "]"));
-  show(KeyLine(NgAreaKey::kOrigin, NgQuoted(table.Origin)));
+  show(NgKeyLine(NgAreaKey::kDescription, NgQuoted(table.Description)));
+  show(NgKeyLine(NgAreaKey::kAcs, NgQuoted(table.Acs)));
+  show(NgKeyLine(NgAreaKey::kTag, NgQuoted(table.Tag)));
+  show(NgKeyLine(NgAreaKey::kPath, NgQuoted(table.Path)));
+  show(NgKeyLine(NgAreaKey::kStyle, NgQuotedList(table.Style)));
+  show(NgKeyLine(NgAreaKey::kOrigin, NgQuoted(table.Origin)));
   show("");
 }
 

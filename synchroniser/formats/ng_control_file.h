@@ -42,10 +42,6 @@ namespace tarnvel {
 // ends in ".toml", in any case.
 bool IsNgAreaFileName(std::string_view path);
 
-// The comment line written after the description key for SQAFIX.CFG's
-// description.
-std::string NgSqaFixComment(std::string_view description);
-
 class NgControlFile;
 
 class NgControlArea final : public ControlArea {
