@@ -17,15 +17,6 @@ namespace {
 // A work-file line holds three texts of at most a line each.
 constexpr size_t kWorkLineLength = 3 * kTosserLineLength + 8;
 
-[[noreturn]] void Refuse(Screen& screen, std::string_view what, const std::string& path,
-                         const std::string& reason) {
-  screen.NewLine();
-  screen.WriteLine(std::string(what) + " : " + path);
-  screen.NewLine();
-  screen.WriteLine("Reason : " + reason);
-  ReleaseAndStop();
-}
-
 constexpr std::string_view kKindLetters = "ENBD";  // in the order of AreaKind
 
 }  // namespace
@@ -54,7 +45,7 @@ class SquishConfigReader {
 
   TextReader Open(const std::string& path, FileRule rule) {
     if (config_.files_.size() == kMaxTosserFiles)
-      Refuse(screen_, "Cannot include", path,
+      RefuseFileAndStop(screen_, "Cannot include", path,
              "More than " + std::to_string(kMaxTosserFiles) + " files to read for SQUISH.CFG");
     FileFailure failure;
     std::unique_ptr<ReadHandle> handle = rule == kRegularFile
@@ -67,7 +58,7 @@ class SquishConfigReader {
 
   std::string_view ReadLine(TextReader& file, const std::string& path) {
     if (++lines_read_ > kMaxTosserLines)
-      Refuse(screen_, "Cannot read", path,
+      RefuseFileAndStop(screen_, "Cannot read", path,
              "More than " + std::to_string(kMaxTosserLines) + " lines to read for SQUISH.CFG");
     return file.ReadLineView(scratch_, kTosserLineLength);
   }
@@ -97,10 +88,10 @@ class SquishConfigReader {
     std::optional<FileIdentity> identity = files_.Identify(path);
     for (const ChainLink& link : chain_)
       if (link.Path == path || (identity && link.Identity == identity))
-        Refuse(screen_, "Cannot include", path,
+        RefuseFileAndStop(screen_, "Cannot include", path,
                "The file includes itself, directly or through others");
     if (chain_.size() > kMaxIncludeDepth)
-      Refuse(screen_, "Cannot include", path,
+      RefuseFileAndStop(screen_, "Cannot include", path,
              "Include files nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
     chain_.push_back({path, identity});
     ReadConfigFile(path, kRegularFile);

@@ -50,22 +50,14 @@ bool TakeFileOption(const std::string& argument, CommandLine& line) {
 }
 
 [[noreturn]] void RefuseToRead(Screen& screen, const std::string& path, std::string_view reason) {
-  screen.NewLine();
-  screen.WriteLine("Error reading : " + path);
-  screen.NewLine();
-  screen.WriteLine("Reason : " + std::string(reason));
-  ReleaseAndStop();
+  RefuseFileAndStop(screen, "Error reading", path, reason);
 }
 
 // What the BBS's loader would refuse, with the line it stops at.
 [[noreturn]] void RefuseToRead(Screen& screen, const std::string& path, const NgReadError& error) {
-  screen.NewLine();
-  screen.WriteLine("Error reading : " + path + " line " + Decimal(error.LineNumber));
-  screen.NewLine();
   std::string reason = error.Reason;
   if (!reason.empty()) reason[0] = UpperAscii(reason[0]);
-  screen.WriteLine("Reason : " + reason);
-  ReleaseAndStop();
+  RefuseToRead(screen, path + " line " + Decimal(error.LineNumber), reason);
 }
 
 // Opens a file only to prove that it can be read.

@@ -78,4 +78,13 @@ void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path)
 // The memory a run holds is released as the stop unwinds it.
 void ReleaseAndStop() { throw ProgramStop{kExitRefused}; }
 
+void RefuseFileAndStop(Screen& screen, std::string_view what, std::string_view path,
+                       std::string_view reason) {
+  screen.NewLine();
+  screen.WriteLine(std::string(what) + " : " + std::string(path));
+  screen.NewLine();
+  screen.WriteLine("Reason : " + std::string(reason));
+  ReleaseAndStop();
+}
+
 }  // namespace tarnvel

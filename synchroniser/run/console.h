@@ -27,5 +27,9 @@ void ShowBanner(Screen& screen);
                                    std::string_view missing = {});
 [[noreturn]] void ReportFileErrorAndStop(Screen& screen, int dos_code, std::string_view path);
 [[noreturn]] void ReleaseAndStop();
+// A file the run will not go on with: a line end, "<what> : <path>", an
+// empty line, "Reason : <reason>", then the stop.
+[[noreturn]] void RefuseFileAndStop(Screen& screen, std::string_view what, std::string_view path,
+                                    std::string_view reason);
 
 }  // namespace tarnvel
