@@ -104,21 +104,21 @@ std::string ReadWholeFile(ReadHandle& handle, const std::string& path, Screen& s
 // The board's main file, for sys_path: none is no fault (relative paths
 // then stand as they are), one that cannot be read is.
 void ReadNgMainFileOrStop(Platform& platform, RunState& state, RunFiles& files) {
-  state.NgMainFilePath =
+  const std::string path =
       DirectoryPart(platform.paths, state.ControlFilePath) + "../../maximus.toml";
   FileFailure failure;
-  auto handle = platform.files.OpenRegularFileForReading(state.NgMainFilePath, &failure);
+  auto handle = platform.files.OpenRegularFileForReading(path, &failure);
   if (!handle) {
     // DOS's "file not found" and "path not found", as every host reports them.
     if (failure.dos_code == 2 || failure.dos_code == 3) return;
-    ReportFileErrorAndStop(platform.screen, failure.dos_code, state.NgMainFilePath,
+    ReportFileErrorAndStop(platform.screen, failure.dos_code, path,
                            UnknownCodeLine::kShow);
   }
-  files.Inputs.push_back(state.NgMainFilePath);
+  files.Inputs.push_back(path);
   NgReadError error;
   std::optional<NgMainFile> main =
-      ReadNgMainFile(ReadWholeFile(*handle, state.NgMainFilePath, platform.screen), error);
-  if (!main) RefuseToRead(platform.screen, state.NgMainFilePath, error);
+      ReadNgMainFile(ReadWholeFile(*handle, path, platform.screen), error);
+  if (!main) RefuseToRead(platform.screen, path, error);
   state.NgSysPath = main->SysPath;
 }
 

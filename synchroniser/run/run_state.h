@@ -27,10 +27,9 @@ struct RunState {
   std::string SqaFixCfgPath;  // empty when none was given
   std::string OutputPath;
   std::string WorkDir;
-  // A control file in the Unix board's format (areas.toml): its main file,
-  // and the sys_path that gives, if it does.
+  // A control file in the Unix board's format (areas.toml), and the
+  // sys_path its main file gives, if it does.
   bool NgAreaFile = false;
-  std::string NgMainFilePath;
   std::optional<std::string> NgSysPath;
 
   bool HaveSqaFix() const { return !SqaFixCfgPath.empty(); }
